@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Telvaru needs.
+# Idempotent: when everything is already installed it only checks and returns.
+set -euo pipefail
+
+PAKETLER=(
+  build-essential cmake ninja-build pkg-config clang-format
+  nlohmann-json3-dev libcurl4-openssl-dev libicu-dev openssl ca-certificates
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+eksik=()
+for p in "${PAKETLER[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    eksik+=("$p")
+  fi
+done
+
+if [ ${#eksik[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Eksik paketler kuruluyor: ${eksik[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${eksik[@]}"

@@ -1,0 +1,31 @@
+// The JSON value type of the program and the readings of outside values that every module shares:
+// truth value, whole number, halves rounded to the even neighbour.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace telvaru {
+
+// Key order is part of the file format, so objects keep their members in insertion order.
+using Json = nlohmann::ordered_json;
+
+// Truth value: false, null, zero, the empty text, the empty array and the empty object are false;
+// everything else is true.
+bool dogru_mu(const Json& deger);
+
+// A whole number read from an outside value: a number with a fraction is cut toward zero, a text
+// must hold a whole number in decimal (blanks around it allowed). Anything else (booleans, null,
+// arrays, objects, other texts) gives nothing. Values beyond the range saturate.
+std::optional<long long> tam_sayi(const Json& deger);
+
+// Rounds halves to the even neighbour (12.5 gives 12, 13.5 gives 14).
+long long yuvarla_cift(double deger);
+
+// Compact one-line JSON text with non-ASCII characters written literally; invalid UTF-8 in a text
+// is replaced instead of failing.
+std::string json_tek_satir(const Json& deger);
+
+}  // namespace telvaru

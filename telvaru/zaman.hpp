@@ -1,0 +1,39 @@
+// Local wall-clock time for the whole program: every moment is a local date-time without a zone,
+// with millisecond precision. Conversions to and from epoch time go through the computer's zone.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+namespace telvaru {
+
+using Zaman = std::chrono::local_time<std::chrono::milliseconds>;
+using Gun = std::chrono::year_month_day;
+using Saat = std::function<Zaman()>;  // a replaceable clock
+
+// The calendar date of a moment.
+Gun gunu(Zaman z);
+
+// Minute of the day, hour * 60 + minute (0..1439); seconds are ignored.
+int gun_dakikasi(Zaman z);
+
+// The time of day of a moment, split into hours, minutes, seconds and milliseconds.
+std::chrono::hh_mm_ss<std::chrono::milliseconds> gun_saati(Zaman z);
+
+// The moment at the given time of day on a date.
+Zaman zaman_yap(Gun g, int saat, int dakika, int saniye = 0);
+
+// Midnight at the start of a date.
+Zaman gun_basi(Gun g);
+
+// The computer's local wall clock now.
+Zaman yerel_simdi();
+
+// Seconds since the epoch (UTC) to a local moment and back, through the computer's time zone.
+Zaman epochtan(double saniye);
+double epocha(Zaman z);
+
+// Seconds between two moments, as a real number (b - a).
+double saniye_farki(Zaman a, Zaman b);
+
+}  // namespace telvaru
