@@ -1,0 +1,54 @@
+// Local wall-clock time: calendar parts and the conversion through the computer's time zone.
+#include "telvaru/zaman.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace telvaru {
+namespace {
+
+using namespace std::chrono;
+
+TEST(Zaman, CalendarPartsOfAMoment) {
+  Gun g{year{2026}, October, day{13}};
+  Zaman z = zaman_yap(g, 13, 17, 5) + milliseconds{250};
+  EXPECT_EQ(gunu(z), g);
+  EXPECT_EQ(gun_dakikasi(z), 13 * 60 + 17);
+  EXPECT_EQ(gun_saati(z).seconds().count(), 5);
+  EXPECT_EQ(gun_saati(z).subseconds().count(), 250);
+  EXPECT_EQ(gun_dakikasi(gun_basi(g)), 0);
+  EXPECT_EQ(gun_dakikasi(zaman_yap(g, 23, 59, 59)), 1439);
+}
+
+class YerelSaatDilimi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* tz = std::getenv("TZ")) _onceki = tz;
+    ::setenv("TZ", "Europe/Istanbul", 1);
+    ::tzset();
+  }
+  void TearDown() override {
+    if (_onceki.empty()) {
+      ::unsetenv("TZ");
+    } else {
+      ::setenv("TZ", _onceki.c_str(), 1);
+    }
+    ::tzset();
+  }
+  std::string _onceki;
+};
+
+TEST_F(YerelSaatDilimi, EpochConversionGoesThroughTheZone) {
+  // 2026-10-13 10:00:00 UTC is 13:00 in Istanbul (UTC+3 all year).
+  double epoch = 1791885600.5;
+  Zaman z = epochtan(epoch);
+  EXPECT_EQ(gunu(z), (Gun{year{2026}, October, day{13}}));
+  EXPECT_EQ(gun_dakikasi(z), 13 * 60);
+  EXPECT_EQ(gun_saati(z).subseconds().count(), 500);
+  EXPECT_DOUBLE_EQ(epocha(z), epoch);
+}
+
+}  // namespace
+}  // namespace telvaru
