@@ -7,7 +7,8 @@
 
 namespace telvaru::medya {
 
-// macOS and Windows get their own backend once it exists; every other system the null backend.
+// A new backend for the running system: WindowsArka on Windows, MacArka on macOS, the null
+// backend Arka on every other system (and, until their backends exist, on those too).
 std::unique_ptr<Arka> arka_olustur();
 
 }  // namespace telvaru::medya

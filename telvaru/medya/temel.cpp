@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace telvaru::medya {
@@ -23,11 +24,20 @@ void Arka::ses_ayarla(double) {}
 bool Arka::sessiz_mi() { return false; }
 void Arka::sessiz_ayarla(bool) {}
 
+namespace {
+// Bound on the steps of one fade, so that an absurd duration cannot overflow the count.
+constexpr double EN_COK_ADIM = 1e6;
+}  // namespace
+
 void Arka::kademeli(double bas, double son, double sure, const Uyku& uyu) {
   int n = 1;
-  if (sure > 0) n = std::max(1, static_cast<int>(fade_adim() * sure));
+  if (sure > 0) {
+    n = static_cast<int>(std::clamp(std::trunc(fade_adim() * sure), 1.0, EN_COK_ADIM));
+  }
   for (int i = 1; i <= n; ++i) {
-    ses_ayarla(std::clamp(bas + (son - bas) * i / n, 0.0, 1.0));
+    // The last step is `son` itself, not bas + (son - bas), which may miss it by a rounding error.
+    double deger = i == n ? son : bas + (son - bas) * i / n;
+    ses_ayarla(std::clamp(deger, 0.0, 1.0));
     if (sure > 0) uyu(sure / n);
   }
 }

@@ -47,12 +47,18 @@ class Arka {
  public:
   virtual ~Arka() = default;
 
+  Arka() = default;
+  Arka(const Arka&) = delete;
+  Arka& operator=(const Arka&) = delete;
+
+  // Attributes, read without side effects and never failing.
   // Short name of the backend: "yok" for the null backend.
-  virtual std::string_view ad() const { return "yok"; }
-  // Whether calanlar sees every source that can play sound.
-  virtual bool kapsamli() const { return false; }
+  virtual std::string_view ad() const noexcept { return "yok"; }
+  // Whether calanlar sees every source that can play sound: when true, an empty answer proves that
+  // nothing plays; when false it proves nothing.
+  virtual bool kapsamli() const noexcept { return false; }
   // Steps per second of the default fade.
-  virtual int fade_adim() const { return 10; }
+  virtual int fade_adim() const noexcept { return 10; }
 
   virtual void is_parcacigi_basla() {}
   virtual std::vector<Oynatici> calanlar(bool sadece_spotify);
@@ -66,8 +72,9 @@ class Arka {
   virtual void ses_ayarla(double seviye);
   virtual bool sessiz_mi();
   virtual void sessiz_ayarla(bool sessiz);
-  // Moves the master volume from `bas` to `son` over `sure` seconds: fade_adim() steps a second,
-  // each value clamped to 0..1, each step followed by a wait with `uyu` (none when sure <= 0).
+  // Moves the master volume from `bas` to `son` over `sure` seconds: fade_adim() steps a second
+  // (at least one), each value clamped to 0..1, the last exactly `son`, each step followed by a
+  // wait of sure/n with `uyu` (no wait when sure <= 0). An override keeps the same default `uyu`.
   virtual void kademeli(double bas, double son, double sure, const Uyku& uyu = gercek_uyku);
   virtual std::optional<std::string> izin_sorunu() { return std::nullopt; }
 };
