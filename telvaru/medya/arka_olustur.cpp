@@ -2,15 +2,21 @@
 // own system and adds its case here; every other system gets the null backend.
 #include "telvaru/medya/arka_olustur.hpp"
 
+#if defined(__APPLE__)
+#include "telvaru/medya/mac.hpp"
+#endif
+
 namespace telvaru::medya {
 
 std::unique_ptr<Arka> arka_olustur() {
 #if defined(_WIN32)
   // Windows: WindowsArka once it exists.
-#elif defined(__APPLE__)
-  // macOS: MacArka once it exists.
-#endif
   return std::make_unique<Arka>();
+#elif defined(__APPLE__)
+  return std::make_unique<MacArka>();
+#else
+  return std::make_unique<Arka>();
+#endif
 }
 
 }  // namespace telvaru::medya

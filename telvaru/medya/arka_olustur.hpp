@@ -7,8 +7,8 @@
 
 namespace telvaru::medya {
 
-// A new backend for the running system: WindowsArka on Windows, MacArka on macOS, the null
-// backend Arka on every other system (and, until their backends exist, on those too).
+// A new backend for the running system: WindowsArka on Windows (the null backend until it exists),
+// MacArka on macOS, the null backend Arka on every other system.
 std::unique_ptr<Arka> arka_olustur();
 
 }  // namespace telvaru::medya
