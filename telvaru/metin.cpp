@@ -154,7 +154,10 @@ std::string tarih(Gun g) {
 
 std::string yuzde_yazi(long long yuzde) {
   if (yuzde <= 0) return "kapanış";
-  return "%" + std::to_string(yuzde);
+  // Appended rather than `"%" + ...`: GCC 12 warns falsely (-Wrestrict) on that form at -O2.
+  std::string sonuc = "%";
+  sonuc += std::to_string(yuzde);
+  return sonuc;
 }
 
 std::string dakika_saat(long long dakika) {
