@@ -1,0 +1,151 @@
+// The single-instance lock: taking and releasing the port, the listener thread "tekil" and the
+// show request of a later copy.
+#include "telvaru/tekil.hpp"
+
+#include "telvaru/is_adi.hpp"
+#include "telvaru/soket.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <system_error>
+
+namespace telvaru {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int KUYRUK = 4;
+constexpr std::size_t EN_COK_OKUMA = 64;
+constexpr auto BAGLANTI_SURESI = 2s;
+// After running out of descriptors or memory the listener pauses this long before accepting again.
+constexpr auto KAYNAK_BEKLEMESI = 100ms;
+
+// The request without its line feed: a read that begins with it asks for the window.
+constexpr std::string_view ISTEK = MESAJ.substr(0, MESAJ.size() - 1);
+
+bool gecerli_port(int port) { return port > 0 && port <= 65535; }
+
+}  // namespace
+
+GosterCagrisi& GosterCagrisi::operator=(std::function<void()> geri) {
+  std::lock_guard kilit(_kilit);
+  _geri = std::move(geri);
+  return *this;
+}
+
+GosterCagrisi::operator bool() const {
+  std::lock_guard kilit(_kilit);
+  return static_cast<bool>(_geri);
+}
+
+bool GosterCagrisi::operator()() const {
+  std::function<void()> kopya;
+  {
+    std::lock_guard kilit(_kilit);
+    kopya = _geri;
+  }
+  if (!kopya) return false;
+  kopya();
+  return true;
+}
+
+Kilit::Kilit(int port_) : port(port_) {}
+
+Kilit::~Kilit() { birak(); }
+
+bool Kilit::tutuluyor() const { return _soket != nullptr; }
+
+bool Kilit::al() {
+  if (_soket) return true;
+  if (!gecerli_port(port)) return false;
+  auto dinleyen =
+      std::make_unique<soket::Soket>(soket::dinle(static_cast<std::uint16_t>(port), KUYRUK));
+  if (!dinleyen->gecerli()) return false;
+  try {
+    _uyandirici = std::make_unique<soket::Uyandirici>();
+    _soket = std::move(dinleyen);
+    _dinleyici = std::thread([this] { _dinle(); });
+  } catch (const std::system_error&) {
+    // No pipe or thread to be had: the lock cannot be held, and the port is let go at once.
+    _soket.reset();
+    _uyandirici.reset();
+    return false;
+  }
+  return true;
+}
+
+bool Kilit::digerini_goster() const {
+  if (!gecerli_port(port)) return false;
+  auto son = std::chrono::steady_clock::now() + BAGLANTI_SURESI;
+  soket::Soket baglanti = soket::baglan(static_cast<std::uint16_t>(port), BAGLANTI_SURESI);
+  if (!baglanti.gecerli()) return false;
+  auto kalan =
+      std::chrono::duration_cast<std::chrono::milliseconds>(son - std::chrono::steady_clock::now());
+  return soket::gonder(baglanti, MESAJ, kalan < 0ms ? 0ms : kalan);
+}
+
+void Kilit::birak() noexcept {
+  if (!_dinleyici.joinable()) {
+    _soket.reset();
+    _uyandirici.reset();
+    return;
+  }
+  _uyandirici->uyandir();
+  if (_dinleyici.get_id() == std::this_thread::get_id()) {
+    // Called from inside `goster`: the listener ends right after the callback returns, and
+    // whoever calls birak next (or the destructor) joins it and closes the socket.
+    return;
+  }
+  _dinleyici.join();
+  // Only now, with the listener gone, is the listening socket closed: nothing can use it after.
+  _soket.reset();
+  _uyandirici.reset();
+}
+
+void Kilit::_dinle() noexcept {
+  // Runs on the listener thread "tekil". It owns each accepted connection while serving it and
+  // only reads the listening socket and the wake-up signal, which outlive it.
+  is_adi_ver("tekil");
+  const soket::Soket& dinleyen = *_soket;
+  const soket::Uyandirici& uyandirici = *_uyandirici;
+  for (;;) {
+    try {
+      soket::Bekleme durum = soket::bekle(dinleyen, &uyandirici, -1ms);
+      if (durum == soket::Bekleme::uyandirildi) return;
+      if (durum == soket::Bekleme::hata) {
+        if (uyandirici.bekle(KAYNAK_BEKLEMESI)) return;
+        continue;
+      }
+      soket::Kabul kabul = soket::kabul_et(dinleyen);
+      if (kabul.hata == soket::KabulHatasi::kalici) return;
+      if (kabul.hata == soket::KabulHatasi::kaynak) {
+        if (uyandirici.bekle(KAYNAK_BEKLEMESI)) return;
+        continue;
+      }
+      if (kabul.hata != soket::KabulHatasi::yok) continue;
+
+      soket::Bekleme okuma = soket::bekle(kabul.baglanti, &uyandirici, BAGLANTI_SURESI);
+      if (okuma == soket::Bekleme::uyandirildi) return;
+      if (okuma != soket::Bekleme::hazir) continue;  // silent client or error: dropped
+      std::optional<std::string> gelen = soket::oku(kabul.baglanti, EN_COK_OKUMA);
+      if (gelen && gelen->starts_with(ISTEK)) {
+        // The connection stays open while the callback runs and is closed afterwards.
+        try {
+          goster();
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "Telvaru: pencere gösterilemedi: %s\n", e.what());
+        } catch (...) {
+          std::fprintf(stderr, "Telvaru: pencere gösterilemedi.\n");
+        }
+      }
+    } catch (const std::exception& e) {
+      // Out of memory for a buffer and the like: this connection is lost, the listener goes on.
+      std::fprintf(stderr, "Telvaru: tekil dinleyici hatası: %s\n", e.what());
+      if (uyandirici.bekle(KAYNAK_BEKLEMESI)) return;
+    }
+  }
+}
+
+}  // namespace telvaru

@@ -1,0 +1,77 @@
+// The single-instance lock: the running copy holds a listening TCP socket on a fixed loopback
+// port, and a later copy asks it over that port to show its window.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+namespace telvaru {
+
+namespace soket {
+class Soket;
+class Uyandirici;
+}  // namespace soket
+
+inline constexpr int KILIT_PORT = 47661;
+inline constexpr std::string_view MESAJ = "TELVARU-GOSTER\n";
+
+// The show callback of the lock. The owner assigns it once after `al()` succeeded; the listener
+// thread calls it. Assignment and call are safe across threads: the call works on a copy taken
+// under a short lock, so the callback itself runs without any lock held.
+class GosterCagrisi {
+ public:
+  GosterCagrisi& operator=(std::function<void()> geri);
+  explicit operator bool() const;
+  // Calls the callback if one is set; true if there was one.
+  bool operator()() const;
+
+ private:
+  mutable std::mutex _kilit;
+  std::function<void()> _geri;  // guarded by _kilit
+};
+
+class Kilit {
+ public:
+  // Touches no socket. `port` is the loopback port to bind and to connect to.
+  explicit Kilit(int port = KILIT_PORT);
+  // Releases the lock if it is held.
+  ~Kilit();
+  Kilit(const Kilit&) = delete;
+  Kilit& operator=(const Kilit&) = delete;
+
+  const int port;
+  // Called on the listener thread "tekil" for each show request; absent until the owner sets it.
+  // A callback that throws is caught there and the listener goes on.
+  GosterCagrisi goster;
+
+  // Takes the lock: binds 127.0.0.1:port (exclusively on Windows, never with address reuse) and
+  // starts the listener thread. True if this copy holds the lock now (also when it already did).
+  bool al();
+  // Sends the show request to whoever holds the port: true if it was delivered (connected and
+  // sent within 2 seconds each), false on any operating-system error.
+  bool digerini_goster() const;
+  // Releases the lock: wakes the listener, joins it and closes the listening socket, so the port
+  // is free when this returns. Safe when the lock is not held; never fails. It does not wait for a
+  // client: only a `goster` call already in progress is waited for. Called from within `goster`
+  // itself, it only tells the listener to end; the port is freed by the next `birak` from another
+  // thread or by the destructor.
+  void birak() noexcept;
+  // Whether the lock is held now.
+  bool tutuluyor() const;
+
+ private:
+  void _dinle() noexcept;
+
+  // Owned by the thread that calls al/birak (the program's main thread). The listener thread
+  // reads the listening socket and the wake-up signal, which stay fixed while it runs: they are
+  // set before it starts and cleared only after it has been joined.
+  std::unique_ptr<soket::Soket> _soket;
+  std::unique_ptr<soket::Uyandirici> _uyandirici;
+  std::thread _dinleyici;
+};
+
+}  // namespace telvaru
