@@ -1,0 +1,98 @@
+// The core object Cekirdek: the whole program without its window. It owns the settings and state
+// stores, the device identifier, the times service client, the times store, the sound controller
+// over the media backend, the scheduler and network worker threads and the activity log
+// (kayit.txt). It validates and saves what the settings page sends and tells the scheduler about
+// every change through its command queue.
+#pragma once
+
+#include "telvaru/dosyalar.hpp"
+#include "telvaru/json.hpp"
+#include "telvaru/medya/ses_kontrol.hpp"
+#include "telvaru/medya/temel.hpp"
+#include "telvaru/ses_programi.hpp"
+#include "telvaru/sunucu.hpp"
+#include "telvaru/vakitler.hpp"
+#include "telvaru/zaman.hpp"
+#include "telvaru/zamanlayici.hpp"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace telvaru {
+
+inline constexpr std::string_view KAYIT_DOSYASI = "kayit.txt";
+inline constexpr std::uintmax_t KAYIT_SINIRI = 524288;  // bytes; a larger log is moved aside
+
+// Input from the settings page that cannot be saved. The text is for the user.
+class GirdiHatasi : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The line of the activity log for a message written at `an`: "13.10 14:05:09  message".
+std::string kayit_satiri(Zaman an, std::string_view mesaj);
+
+class Cekirdek {
+ public:
+  // Builds everything in order (clock, log lock, stores, device identifier, client, times store
+  // with the district's cached days, sound controller, scheduler, network worker). Starts no
+  // thread and touches no network. Empty arguments mean the real ones: the service client of
+  // TELVARU_API, the platform's media backend, the computer's local wall clock.
+  explicit Cekirdek(std::optional<Sunucu> sunucu = std::nullopt,
+                    std::unique_ptr<medya::Arka> arka = nullptr, Saat simdi = nullptr,
+                    Zamanlama zamanlama = {});
+  // Stops the core if it is still running, then waits for both threads to end.
+  ~Cekirdek();
+  Cekirdek(const Cekirdek&) = delete;
+  Cekirdek& operator=(const Cekirdek&) = delete;
+
+  // Starts the scheduler thread, then the network worker. Once.
+  void baslat();
+  // Tells the network worker to stop and cancels a download in progress, then asks the scheduler
+  // to end the active window and stop; returns when it has, or after 10 seconds. Later calls do
+  // nothing.
+  void durdur();
+
+  // Appends one line to kayit.txt in the data folder (moving a log past KAYIT_SINIRI aside to
+  // kayit.txt.1 first). Any thread; never fails: a line that cannot be written is lost.
+  void log(std::string_view mesaj) noexcept;
+
+  // Validates and saves the settings page's values (checked first, written in one update).
+  // Throws GirdiHatasi for an unusable province or district id or minute value; then nothing is
+  // saved. Returns whether the district changed.
+  bool ayarlar_kaydet(const Json& veri);
+
+  // Saves the volume program (normalised; unusable entries dropped) with its two switches and has
+  // the scheduler apply the step in force at once. Returns the normalised program.
+  std::vector<Adim> program_kaydet(const Json& ham, const Json& acik, const Json& baslat);
+
+  // The status record for the page; reads only, answers from memory.
+  Json ozet();
+
+  const Saat simdi;  // the clock of the scheduler and the status record
+
+ private:
+  std::mutex _kayit_kilit;  // serialises the size check, the rotation and the append of a line
+
+ public:
+  Depo ayarlar;
+  Depo durum;
+  const std::string cihaz;
+  const Sunucu sunucu;
+  VakitDeposu vakitler;
+  medya::SesKontrol ses;
+  Zamanlayici zamanlayici;
+  AgIsci ag;
+
+ private:
+  std::atomic<bool> _durduruldu{false};
+};
+
+}  // namespace telvaru
