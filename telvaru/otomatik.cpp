@@ -1,0 +1,195 @@
+// Start at login on Windows (a Run value through the registry layer) and macOS (a launch agent
+// file under the home folder). Platform-neutral: the system, the home folder, the executable and
+// the registry come from an OtomatikOrtam, the real one from the platform file.
+#include "telvaru/otomatik.hpp"
+
+#include "telvaru/plist.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace telvaru {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Agent files are a few hundred bytes; anything far larger is not ours.
+constexpr std::uintmax_t EN_BUYUK_PLIST = 1 << 20;
+
+KayitDefteri& defter(const OtomatikOrtam& o) {
+  if (!o.kayit_defteri) {
+    throw std::system_error(std::make_error_code(std::errc::function_not_supported),
+                            "kayıt defteri yok");
+  }
+  return *o.kayit_defteri;
+}
+
+// Writes the whole text to `yer`, flushed; errors as std::filesystem::filesystem_error.
+void dosya_yaz(const fs::path& yer, const std::string& metin) {
+  std::FILE* f = nullptr;
+#if defined(_WIN32)
+  f = ::_wfopen(yer.c_str(), L"wb");
+#else
+  f = std::fopen(yer.c_str(), "wb");
+#endif
+  if (!f) {
+    throw fs::filesystem_error("yazılamadı", yer, std::error_code{errno, std::generic_category()});
+  }
+  bool tamam = std::fwrite(metin.data(), 1, metin.size(), f) == metin.size();
+  tamam = std::fflush(f) == 0 && tamam;
+  int hata = errno;
+  tamam = std::fclose(f) == 0 && tamam;
+  if (!tamam) {
+    throw fs::filesystem_error("yazılamadı", yer,
+                               std::error_code{hata ? hata : EIO, std::generic_category()});
+  }
+}
+
+}  // namespace
+
+bool destekleniyor(const OtomatikOrtam& o) {
+  return o.sistem == Sistem::windows || o.sistem == Sistem::mac;
+}
+
+std::vector<std::string> baslatma_komutu(const OtomatikOrtam& o) {
+  return {o.program, std::string{GIZLI}};
+}
+
+fs::path plist_yolu(const OtomatikOrtam& o) {
+  return o.ev / "Library" / "LaunchAgents" / (std::string{ETIKET} + ".plist");
+}
+
+Json plist_icerik(const OtomatikOrtam& o) {
+  Json argumanlar = Json::array();
+  for (const std::string& a : baslatma_komutu(o)) argumanlar.push_back(a);
+  // The file lists the keys in alphabetical order whatever the order here.
+  return Json{{"Label", std::string{ETIKET}},
+              {"LimitLoadToSessionType", "Aqua"},
+              {"ProcessType", "Interactive"},
+              {"ProgramArguments", std::move(argumanlar)},
+              {"RunAtLoad", true}};
+}
+
+std::string _win_komut(const OtomatikOrtam& o) {
+  std::string komut;
+  for (const std::string& oge : baslatma_komutu(o)) {
+    if (!komut.empty()) komut += ' ';
+    komut += oge == GIZLI ? oge : "\"" + oge + "\"";
+  }
+  return komut;
+}
+
+std::optional<std::string> _win_oku(const OtomatikOrtam& o) {
+  if (!o.kayit_defteri) return std::nullopt;
+  try {
+    return o.kayit_defteri->oku(DEGER_ADI);
+  } catch (const std::exception&) {
+    return std::nullopt;  // reading never fails: an error means no entry
+  }
+}
+
+void _win_ayarla(const OtomatikOrtam& o, bool acik) {
+  if (acik) {
+    defter(o).yaz(DEGER_ADI, _win_komut(o));
+  } else {
+    defter(o).sil(DEGER_ADI);
+  }
+}
+
+std::optional<Json> _mac_oku(const OtomatikOrtam& o) {
+  if (o.ev.empty()) return std::nullopt;
+  try {
+    fs::path yer = plist_yolu(o);
+    std::error_code hata;
+    if (!fs::is_regular_file(yer, hata) || fs::file_size(yer, hata) > EN_BUYUK_PLIST || hata) {
+      return std::nullopt;
+    }
+    std::ifstream dosya(yer, std::ios::binary);
+    if (!dosya) return std::nullopt;
+    std::ostringstream icerik;
+    icerik << dosya.rdbuf();
+    if (dosya.bad()) return std::nullopt;
+    std::optional<Json> deger = plist_oku(icerik.str());
+    if (!deger || !deger->is_object()) return std::nullopt;
+    return deger;
+  } catch (const std::exception&) {
+    return std::nullopt;  // reading never fails: an error means no entry
+  }
+}
+
+void _mac_ayarla(const OtomatikOrtam& o, bool acik) {
+  if (o.ev.empty()) {
+    throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory),
+                            "ev klasörü bilinmiyor");
+  }
+  fs::path yer = plist_yolu(o);
+  if (!acik) {
+    fs::remove(yer);  // a missing file is not an error; others throw
+    return;
+  }
+  std::string metin = plist_yaz(plist_icerik(o));
+  fs::create_directories(yer.parent_path());
+  fs::path gecici = yer;
+  gecici += ".tmp";
+  dosya_yaz(gecici, metin);
+  fs::rename(gecici, yer);
+}
+
+bool acik_mi(const OtomatikOrtam& o) {
+  switch (o.sistem) {
+    case Sistem::windows:
+      return _win_oku(o).has_value();
+    case Sistem::mac:
+      return _mac_oku(o).has_value();
+    case Sistem::diger:
+      break;
+  }
+  return false;
+}
+
+void ayarla(const OtomatikOrtam& o, bool acik) {
+  switch (o.sistem) {
+    case Sistem::windows:
+      _win_ayarla(o, acik);
+      break;
+    case Sistem::mac:
+      _mac_ayarla(o, acik);
+      break;
+    case Sistem::diger:
+      break;
+  }
+}
+
+void esitle(const OtomatikOrtam& o, bool acik) {
+  if (!acik) return;
+  switch (o.sistem) {
+    case Sistem::windows:
+      if (_win_oku(o) != _win_komut(o)) _win_ayarla(o, true);
+      break;
+    case Sistem::mac: {
+      std::optional<Json> mevcut = _mac_oku(o);
+      Json beklenen = plist_icerik(o)["ProgramArguments"];
+      if (!mevcut || !mevcut->contains("ProgramArguments") ||
+          mevcut->at("ProgramArguments") != beklenen) {
+        _mac_ayarla(o, true);
+      }
+      break;
+    }
+    case Sistem::diger:
+      break;
+  }
+}
+
+bool destekleniyor() { return destekleniyor(gercek_ortam()); }
+bool acik_mi() { return acik_mi(gercek_ortam()); }
+void ayarla(bool acik) { ayarla(gercek_ortam(), acik); }
+void esitle(bool acik) { esitle(gercek_ortam(), acik); }
+std::vector<std::string> baslatma_komutu() { return baslatma_komutu(gercek_ortam()); }
+fs::path plist_yolu() { return plist_yolu(gercek_ortam()); }
+Json plist_icerik() { return plist_icerik(gercek_ortam()); }
+
+}  // namespace telvaru
