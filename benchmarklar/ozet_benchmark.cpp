@@ -1,76 +1,83 @@
-// Benchmark: one status record, as the page asks for it every second, with 40 cached days of
-// prayer times and the default settings (default volume program), at a moment between prayers.
+// Benchmarks of the status record that the page asks for every second: the record alone over a
+// times store with 40 cached days and the default settings (default volume program), and the
+// core's whole call, which also copies the settings and state and reads the scheduler's pair.
 #include "telvaru/ayarlar.hpp"
+#include "telvaru/cekirdek.hpp"
 #include "telvaru/ozet.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
-#include <map>
-#include <mutex>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
-#include <vector>
 
 namespace {
 
+using namespace telvaru;
 using namespace std::chrono;
-using telvaru::Gun;
-using telvaru::Json;
 
-// Like the times store: day objects of time texts keyed by the date text, read under a lock and
-// turned into a day list on every call.
-class GunlukVakitler {
- public:
-  explicit GunlukVakitler(Gun ilk, int gun_sayisi) {
-    for (int i = 0; i < gun_sayisi; ++i) {
-      _gunler.emplace(_metin(Gun{local_days{ilk} + days{i}}), Json{{"Imsak", "05:30"},
-                                                                   {"Ogle", "13:11"},
-                                                                   {"Ikindi", "16:20"},
-                                                                   {"Aksam", "18:50"},
-                                                                   {"Yatsi", "20:15"}});
+constexpr Gun GUN{year{2026}, October, day{13}};
+
+// A data folder of its own with 40 cached days of district 9541 around GUN.
+struct OzetOrtami {
+  std::filesystem::path klasor;
+
+  OzetOrtami() {
+    std::random_device r;
+    klasor = std::filesystem::temp_directory_path() / ("telvaru-ozet-" + std::to_string(r()));
+    std::filesystem::create_directories(klasor);
+    ::setenv("TELVARU_VERI", klasor.c_str(), 1);
+    Json gunler = Json::object();
+    for (int i = -2; i < 38; ++i) {
+      Gun g{local_days{GUN} + days{i}};
+      char tarih[16];
+      std::snprintf(tarih, sizeof tarih, "%04d-%02u-%02u", static_cast<int>(g.year()),
+                    static_cast<unsigned>(g.month()), static_cast<unsigned>(g.day()));
+      gunler[tarih] = {{"Imsak", "05:50"},
+                       {"Ogle", "13:11"},
+                       {"Ikindi", "16:20"},
+                       {"Aksam", "18:50"},
+                       {"Yatsi", "20:10"}};
     }
+    json_yaz("vakitler_9541.json", {{"ilce_id", "9541"}, {"guncelleme", 0}, {"gunler", gunler}});
   }
-
-  std::vector<telvaru::VakitGirdisi> vakit_listesi(Gun g) const {
-    std::vector<telvaru::VakitGirdisi> liste;
-    std::lock_guard kilit{_kilit};
-    auto it = _gunler.find(_metin(g));
-    if (it == _gunler.end()) return liste;
-    for (const auto& [kod, ad] : telvaru::VAKITLER) {
-      const std::string& s = it->second.at(kod).get_ref<const std::string&>();
-      int sa = std::stoi(s.substr(0, 2));
-      int dk = std::stoi(s.substr(3, 2));
-      liste.push_back({std::string{kod}, std::string{ad}, telvaru::zaman_yap(g, sa, dk)});
-    }
-    return liste;
+  ~OzetOrtami() {
+    ::unsetenv("TELVARU_VERI");
+    std::error_code h;
+    std::filesystem::remove_all(klasor, h);
   }
-
- private:
-  static std::string _metin(Gun g) {
-    char tampon[16];
-    std::snprintf(tampon, sizeof tampon, "%04d-%02u-%02u", static_cast<int>(g.year()),
-                  static_cast<unsigned>(g.month()), static_cast<unsigned>(g.day()));
-    return tampon;
-  }
-
-  mutable std::recursive_mutex _kilit;
-  std::map<std::string, Json> _gunler;
 };
 
+// 15:00:07, between Ogle and Ikindi: a next window, progress from the previous prayer, the
+// program between two steps.
+Zaman an() { return zaman_yap(GUN, 15, 0, 7); }
+
 void BM_ozet(benchmark::State& state) {
-  const Gun bugun{year{2026}, October, day{13}};
-  GunlukVakitler vakitler{Gun{local_days{bugun} - days{3}}, 40};
-  telvaru::OzetGirdisi girdi;
-  girdi.simdi = telvaru::zaman_yap(bugun, 15, 0, 7);
-  girdi.cfg = telvaru::VARSAYILAN_AYARLAR;
-  girdi.durum = telvaru::VARSAYILAN_DURUM;
+  OzetOrtami ortam;
+  VakitDeposu vakitler{Sunucu{"https://x.invalid/api/v1"}};
+  vakitler.yukle("9541");
+  OzetGirdisi girdi;
+  girdi.simdi = an();
+  girdi.cfg = VARSAYILAN_AYARLAR;
+  girdi.durum = VARSAYILAN_DURUM;
   girdi.vakit_listesi = [&vakitler](Gun g) { return vakitler.vakit_listesi(g); };
-  girdi.kalan_gun = 37;
+  girdi.kalan_gun = 38;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(telvaru::ozet(girdi));
+    benchmark::DoNotOptimize(ozet(girdi));
   }
 }
 BENCHMARK(BM_ozet)->Unit(benchmark::kMicrosecond);
+
+void BM_cekirdek_ozet(benchmark::State& state) {
+  OzetOrtami ortam;
+  Cekirdek c{Sunucu{"https://x.invalid/api/v1"}, std::make_unique<medya::Arka>(), an};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(c.ozet());
+  }
+}
+BENCHMARK(BM_cekirdek_ozet)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "telvaru/ayarlar.hpp"
 #include "telvaru/medya/arka_olustur.hpp"
+#include "telvaru/ozet.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -217,6 +218,21 @@ std::vector<Adim> Cekirdek::program_kaydet(const Json& ham_, const Json& acik, c
                     {"program_baslat", dogru_mu(baslat)}});
   zamanlayici.komut("program");
   return liste;
+}
+
+Json Cekirdek::ozet() {
+  // Each source is read through its own guard; the record is composed without any lock held.
+  OzetGirdisi girdi;
+  girdi.simdi = simdi();
+  girdi.cfg = ayarlar.kopya();
+  girdi.durum = durum.kopya();
+  girdi.vakit_listesi = [this](Gun g) { return vakitler.vakit_listesi(g); };
+  girdi.kalan_gun = vakitler.kalan_gun();
+  auto kopya = zamanlayici.aktif_kopya();
+  girdi.aktif = std::move(kopya.aktif);
+  girdi.medya = std::move(kopya.medya_ozet);
+  girdi.izin_sorunu = ses.arka().izin_sorunu();
+  return telvaru::ozet(girdi);
 }
 
 }  // namespace telvaru
