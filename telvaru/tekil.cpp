@@ -55,10 +55,12 @@ Kilit::Kilit(int port_) : port(port_) {}
 
 Kilit::~Kilit() { birak(); }
 
-bool Kilit::tutuluyor() const { return _soket != nullptr; }
+bool Kilit::tutuluyor() const { return _soket != nullptr && !_bitiyor; }
 
 bool Kilit::al() {
-  if (_soket) return true;
+  if (_soket && !_bitiyor) return true;
+  // A listener told to end from inside its own callback is joined and its socket closed first.
+  if (_soket) birak();
   if (!gecerli_port(port)) return false;
   auto dinleyen =
       std::make_unique<soket::Soket>(soket::dinle(static_cast<std::uint16_t>(port), KUYRUK));
@@ -95,13 +97,16 @@ void Kilit::birak() noexcept {
   _uyandirici->uyandir();
   if (_dinleyici.get_id() == std::this_thread::get_id()) {
     // Called from inside `goster`: the listener ends right after the callback returns, and
-    // whoever calls birak next (or the destructor) joins it and closes the socket.
+    // the next birak or al from the owner's thread (or the destructor) joins it and closes the
+    // socket.
+    _bitiyor = true;
     return;
   }
   _dinleyici.join();
   // Only now, with the listener gone, is the listening socket closed: nothing can use it after.
   _soket.reset();
   _uyandirici.reset();
+  _bitiyor = false;
 }
 
 void Kilit::_dinle() noexcept {

@@ -2,6 +2,7 @@
 // port, and a later copy asks it over that port to show its window.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,8 +58,8 @@ class Kilit {
   // Releases the lock: wakes the listener, joins it and closes the listening socket, so the port
   // is free when this returns. Safe when the lock is not held; never fails. It does not wait for a
   // client: only a `goster` call already in progress is waited for. Called from within `goster`
-  // itself, it only tells the listener to end; the port is freed by the next `birak` from another
-  // thread or by the destructor.
+  // itself, it only tells the listener to end; the port is freed by the next `birak` or `al` from
+  // the owner's thread or by the destructor (which must not run inside `goster`).
   void birak() noexcept;
   // Whether the lock is held now.
   bool tutuluyor() const;
@@ -72,6 +73,8 @@ class Kilit {
   std::unique_ptr<soket::Soket> _soket;
   std::unique_ptr<soket::Uyandirici> _uyandirici;
   std::thread _dinleyici;
+  // Set by a birak from inside `goster` (on the listener thread), read by the owner's thread.
+  std::atomic<bool> _bitiyor{false};
 };
 
 }  // namespace telvaru

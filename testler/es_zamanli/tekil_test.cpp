@@ -333,6 +333,12 @@ TEST(Tekil, GosterIcindenBirakKilitlenmez) {
   };
   EXPECT_TRUE(kilit->digerini_goster());
   ASSERT_TRUE(sayac.en_az(1, 3000ms));
+  EXPECT_FALSE(kilit->tutuluyor());
+  // Taking it again finishes the release first, then binds anew.
+  ASSERT_TRUE(kilit->al());
+  EXPECT_TRUE(kilit->tutuluyor());
+  EXPECT_TRUE(kilit->digerini_goster());
+  ASSERT_TRUE(sayac.en_az(2, 3000ms));
   int port = kilit->port;
   kilit.reset();  // joins the listener that was told to end
   EXPECT_TRUE(Kilit(port).al());
