@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -323,6 +325,12 @@ std::vector<HttpIstegi> YerelSunucu::istekler() const {
 }
 
 void YerelSunucu::_calis() {
+  // A client that hangs up mid-handshake would otherwise kill the test with SIGPIPE when OpenSSL
+  // writes to the socket; blocked on this thread, the write just fails with EPIPE.
+  sigset_t maske;
+  sigemptyset(&maske);
+  sigaddset(&maske, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &maske, nullptr);
   while (!_dur) {
     pollfd p{_dinleyen, POLLIN, 0};
     if (::poll(&p, 1, 50) <= 0) continue;
