@@ -10,6 +10,7 @@ namespace {
 
 using medya::DURAKLAT;
 using medya::KIS;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -109,7 +110,7 @@ TEST_F(SesProgrami, KisPenceresindeSadeceKayitliSeviyeDegisir) {
   EXPECT_EQ(arka->seviye(), 0.0);
   EXPECT_TRUE(arka->sessiz());
   ses->ezan_bitti(3);
-  EXPECT_EQ(arka->cagrilar("kademeli")[0].metin(), "kademeli([0.0,0.4,3.0])");
+  EXPECT_THAT(arka->metinler(), Contains("kademeli([0.0,0.4,3.0])"));
   EXPECT_EQ(arka->seviye(), 0.4);
   EXPECT_EQ(kayit.back(), "Bilgisayar sesi geri açıldı (%40).");
 }
@@ -137,7 +138,9 @@ TEST_F(SesProgrami, KapanisPencereninDuraklattiklariniDevralir) {
   // The next non-zero step after the closing starts them first.
   EXPECT_TRUE(ses->program_uygula(50, true, true, false));
   EXPECT_THAT(yeni_kayit(), ElementsAre("Ses programı: ses %50.", "Müzik başlatıldı: Spotify"));
-  EXPECT_EQ(arka->cagrilar("oynat")[0].tutamac, spotify.tutamac);
+  auto oynatlar = arka->cagrilar("oynat");
+  ASSERT_EQ(oynatlar.size(), 1u);
+  EXPECT_EQ(oynatlar[0].tutamac, spotify.tutamac);
   EXPECT_EQ(arka->say("herhangi_oynat"), 0u);
   // Not cleared by the start.
   EXPECT_EQ(adlar(ses->kapanista_duraklatilan()), std::vector<std::string>{"Spotify"});

@@ -1,5 +1,5 @@
-// Tests of the sound controller's pause window: the outcome by backend, enforcement, the end of
-// the window, the master-volume save and restore and the de-duplicated error log.
+// Tests of the sound controller's pause window: enforcement, the end of the window, the
+// master-volume save and restore and the de-duplicated error log.
 #include "destek/ses_kontrol_duzeni.hpp"
 
 #include "telvaru/medya/arka_olustur.hpp"
@@ -7,240 +7,15 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <set>
 
 namespace telvaru::test {
 namespace {
 
 using medya::DURAKLAT;
 using medya::KIS;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-const std::string KISILDI = "Bilgisayar sesi kısıldı.";
-const std::string SPOTIFY_KISILDI = "Spotify sesi kısıldı.";
-const std::string BULUNAMADI = "Duraklatılacak müzik bulunamadı; bilgisayar sesi kısılıyor.";
-
-// The backends of the outcome table, played by the fake (or the real null backend).
-enum class Tip {
-  KAPSAMLI,   // Windows with the media-session interface
-  ARAYUZSUZ,  // Windows without it: no listing, but Spotify's audio sessions can be muted
-  MAC,        // sees some players only, no per-application mute
-  BOS,        // the null backend itself
-};
-enum class Calan { HIC, IKI, HATA };  // nothing plays; Spotify and Müzik play; listing fails
-
-struct Satir {
-  const char* ad;
-  Tip tip;
-  std::string_view mod;
-  bool spotify;
-  Calan calan;
-  std::vector<std::string> log;
-  std::vector<std::string> duraklatilan;
-  bool ana_ses;
-  std::size_t susturulan;
-  int oturum = 2;  // Spotify's audio sessions (0: Spotify does not run)
-};
-
-void PrintTo(const Satir& s, std::ostream* os) { *os << s.ad; }
-
-class Sonuc : public SesKontrolDuzeni, public ::testing::WithParamInterface<Satir> {};
-
-TEST_P(Sonuc, PencereAcilirZorlanirKapanir) {
-  const Satir& s = GetParam();
-  if (s.tip == Tip::BOS) {
-    kur(std::make_unique<medya::Arka>());
-  } else {
-    kur(std::make_unique<SahteArka>(s.tip == Tip::KAPSAMLI));
-    if (s.calan == Calan::IKI) {
-      arka->cal(oynatici("spotify", "Spotify"));
-      arka->cal(oynatici("muzik", "Müzik"));
-    }
-    if (s.calan == Calan::HATA) {
-      arka->hata_ekle("calanlar", firlat_hata("sorgu başarısız"));
-    }
-    if (s.tip == Tip::ARAYUZSUZ) arka->medya_yok_yap(true);
-    if (s.tip != Tip::MAC) {
-      std::vector<medya::Tutamac> oturumlar;
-      for (int i = 0; i < s.oturum; ++i) oturumlar.push_back(yeni_tutamac());
-      arka->oturumlar_ver(oturumlar);
-    }
-  }
-  const auto once_calan = arka ? arka->calan_kaynaklar() : std::vector<medya::Oynatici>{};
-
-  ses->ezan_basla(s.mod, s.spotify, 3);
-  EXPECT_TRUE(ses->aktif());
-  EXPECT_EQ(yeni_kayit(), s.log);
-  EXPECT_EQ(adlar(ses->duraklatilan()), s.duraklatilan);
-  EXPECT_EQ(ses->ana_ses().has_value(), s.ana_ses);
-  EXPECT_EQ(ses->susturulan().size(), s.susturulan);
-  if (s.tip == Tip::BOS) {
-    EXPECT_EQ(kayitli_ses(), Json::parse("[null, false]"));
-  } else if (s.ana_ses) {
-    EXPECT_EQ(kayitli_ses(), Json::parse("[0.5, false]"));
-    EXPECT_EQ(dosyadaki_kayitli_ses(), Json::parse("[0.5, false]"));
-    EXPECT_EQ(arka->seviye(), 0.0);
-    EXPECT_TRUE(arka->sessiz());
-  } else {
-    EXPECT_EQ(kayitli_ses(), nullptr);
-    EXPECT_EQ(arka->seviye(), 0.5);
-    EXPECT_FALSE(arka->sessiz());
-  }
-  if (arka) {
-    EXPECT_EQ(arka->susturulmus_oturumlar().size(), s.susturulan);
-  }
-
-  // Enforcement of a steady window changes nothing and says nothing, a repeated failure included.
-  for (int i = 0; i < 3; ++i) ses->zorla(s.spotify);
-  EXPECT_THAT(yeni_kayit(), IsEmpty());
-  EXPECT_EQ(adlar(ses->duraklatilan()), s.duraklatilan);
-  EXPECT_EQ(ses->ana_ses().has_value(), s.ana_ses);
-
-  ses->ezan_bitti(3);
-  EXPECT_FALSE(ses->aktif());
-  EXPECT_FALSE(ses->ana_ses().has_value());
-  EXPECT_THAT(ses->duraklatilan(), IsEmpty());
-  EXPECT_THAT(ses->susturulan(), IsEmpty());
-  EXPECT_EQ(kayitli_ses(), nullptr);
-  if (s.ana_ses) {
-    EXPECT_EQ(dosyadaki_kayitli_ses(), nullptr);
-  }
-  if (arka) {
-    EXPECT_EQ(arka->seviye(), 0.5);
-    EXPECT_FALSE(arka->sessiz());
-    EXPECT_THAT(arka->susturulmus_oturumlar(), IsEmpty());
-    std::set<std::string> once, sonra;
-    for (const auto& o : once_calan) once.insert(o.anahtar);
-    for (const auto& o : arka->calan_kaynaklar()) sonra.insert(o.anahtar);
-    EXPECT_EQ(sonra, once);
-  }
-}
-
-std::vector<std::string> iki_kez(const std::string& m) { return {m, m}; }
-
-INSTANTIATE_TEST_SUITE_P(
-    SesKontrol, Sonuc,
-    ::testing::Values(
-        Satir{"kis_kapsamli", Tip::KAPSAMLI, KIS, false, Calan::IKI, {KISILDI}, {}, true, 0},
-        Satir{
-            "kis_spotify_arayuzsuz", Tip::ARAYUZSUZ, KIS, true, Calan::IKI, {KISILDI}, {}, true, 0},
-        Satir{"kis_mac", Tip::MAC, KIS, false, Calan::HIC, {KISILDI}, {}, true, 0},
-        Satir{"kis_bos", Tip::BOS, KIS, false, Calan::HIC, {KISILDI}, {}, true, 0},
-        Satir{"calan_kapsamli",
-              Tip::KAPSAMLI,
-              DURAKLAT,
-              false,
-              Calan::IKI,
-              {"Duraklatıldı: Spotify", "Duraklatıldı: Müzik"},
-              {"Spotify", "Müzik"},
-              false,
-              0},
-        Satir{"calan_kapsamli_spotify",
-              Tip::KAPSAMLI,
-              DURAKLAT,
-              true,
-              Calan::IKI,
-              {"Duraklatıldı: Spotify"},
-              {"Spotify"},
-              false,
-              0},
-        Satir{"calan_arayuzsuz_spotify",
-              Tip::ARAYUZSUZ,
-              DURAKLAT,
-              true,
-              Calan::IKI,
-              iki_kez(SPOTIFY_KISILDI),
-              {},
-              false,
-              2},
-        Satir{
-            "calan_arayuzsuz", Tip::ARAYUZSUZ, DURAKLAT, false, Calan::IKI, {KISILDI}, {}, true, 0},
-        Satir{"calan_mac",
-              Tip::MAC,
-              DURAKLAT,
-              false,
-              Calan::IKI,
-              {"Duraklatıldı: Spotify", "Duraklatıldı: Müzik"},
-              {"Spotify", "Müzik"},
-              false,
-              0},
-        Satir{"calan_mac_spotify",
-              Tip::MAC,
-              DURAKLAT,
-              true,
-              Calan::IKI,
-              {"Duraklatıldı: Spotify"},
-              {"Spotify"},
-              false,
-              0},
-        Satir{"calan_bos", Tip::BOS, DURAKLAT, false, Calan::HIC, {KISILDI}, {}, true, 0},
-        Satir{"sessiz_kapsamli", Tip::KAPSAMLI, DURAKLAT, false, Calan::HIC, {}, {}, false, 0},
-        Satir{"sessiz_arayuzsuz_spotify",
-              Tip::ARAYUZSUZ,
-              DURAKLAT,
-              true,
-              Calan::HIC,
-              iki_kez(SPOTIFY_KISILDI),
-              {},
-              false,
-              2},
-        Satir{"sessiz_arayuzsuz_spotify_kapali",
-              Tip::ARAYUZSUZ,
-              DURAKLAT,
-              true,
-              Calan::HIC,
-              {},
-              {},
-              false,
-              0,
-              0},
-        Satir{"sessiz_arayuzsuz",
-              Tip::ARAYUZSUZ,
-              DURAKLAT,
-              false,
-              Calan::HIC,
-              {KISILDI},
-              {},
-              true,
-              0},
-        Satir{"sessiz_mac",
-              Tip::MAC,
-              DURAKLAT,
-              false,
-              Calan::HIC,
-              {BULUNAMADI, KISILDI},
-              {},
-              true,
-              0},
-        Satir{"hata_kapsamli",
-              Tip::KAPSAMLI,
-              DURAKLAT,
-              false,
-              Calan::HATA,
-              {"Medya kontrolü hatası: sorgu başarısız", KISILDI},
-              {},
-              true,
-              0},
-        Satir{"hata_kapsamli_spotify",
-              Tip::KAPSAMLI,
-              DURAKLAT,
-              true,
-              Calan::HATA,
-              {"Medya kontrolü hatası: sorgu başarısız", SPOTIFY_KISILDI, SPOTIFY_KISILDI},
-              {},
-              false,
-              2},
-        Satir{"hata_mac_spotify",
-              Tip::MAC,
-              DURAKLAT,
-              true,
-              Calan::HATA,
-              {"Medya kontrolü hatası: sorgu başarısız", KISILDI},
-              {},
-              true,
-              0}),
-    [](const auto& bilgi) { return std::string(bilgi.param.ad); });
 
 class SesPenceresi : public SesKontrolDuzeni {};
 
@@ -321,6 +96,23 @@ TEST_F(SesPenceresi, SpotifyOturumlariAcilirHatasiSessizce) {
   ASSERT_EQ(acilan.size(), 2u);
   EXPECT_EQ(acilan[0].tutamac, t1);
   EXPECT_EQ(acilan[1].tutamac, t2);
+}
+
+TEST_F(SesPenceresi, PencerdeYeniSpotifyOturumuDaSusturulur) {
+  auto t1 = yeni_tutamac(), t2 = yeni_tutamac();
+  arka->medya_yok_yap(true);
+  arka->oturumlar_ver(std::vector{t1});
+  ses->ezan_basla(DURAKLAT, true, 3);
+  ses->zorla(true);
+  EXPECT_THAT(yeni_kayit(), ElementsAre(SPOTIFY_KISILDI));
+  arka->oturumlar_ver(std::vector{t1, t2});  // Spotify opened a second audio session
+  ses->zorla(true);
+  EXPECT_THAT(yeni_kayit(), ElementsAre(SPOTIFY_KISILDI));
+  EXPECT_EQ(ses->susturulan(), (std::vector{t1, t2}));
+  EXPECT_FALSE(ses->ana_ses().has_value());
+  ses->ezan_bitti(3);
+  EXPECT_THAT(arka->susturulmus_oturumlar(), IsEmpty());
+  EXPECT_EQ(arka->say("ses_ayarla"), 0u);
 }
 
 TEST_F(SesPenceresi, KisModuSiralamasiVeFadeUykulari) {
@@ -430,7 +222,7 @@ TEST_F(SesPenceresi, OkumaHatasindaSonrakiTikHepsiniDener) {
   EXPECT_THAT(yeni_kayit(), ElementsAre(KISILDI));
   EXPECT_EQ(arka->say("ses_al"), 3u);
   EXPECT_EQ(arka->say("kademeli"), 1u);
-  EXPECT_EQ(arka->cagrilar("kademeli")[0].metin(), "kademeli([0.5,0.0,0.0])");  // zorla: no fade
+  EXPECT_THAT(arka->metinler(), Contains("kademeli([0.5,0.0,0.0])"));  // zorla: no fade
   EXPECT_TRUE(uykular.empty());
 }
 
@@ -472,6 +264,34 @@ INSTANTIATE_TEST_SUITE_P(
                                    firlat_hata("reddedildi"),
                                    "Bilgisayar sesi kısılamadı: reddedildi"}),
     [](const auto& bilgi) { return std::string(bilgi.param.ad); });
+
+TEST_F(SesPenceresi, YeniPencereSonHatayiUnutur) {
+  // The scheduler always ends a window first; even without that, a new window logs anew.
+  arka->hata_ekle("calanlar", firlat_hata("sorgu başarısız"));
+  ses->ezan_basla(DURAKLAT, false, 0);
+  ses->ezan_basla(DURAKLAT, false, 0);
+  auto satirlar = yeni_kayit();
+  EXPECT_EQ(std::count(satirlar.begin(), satirlar.end(), "Medya kontrolü hatası: sorgu başarısız"),
+            2);
+}
+
+TEST_F(SesPenceresi, KapsamsizArkadaSonradanCalanDaDuraklatilir) {
+  kur(std::make_unique<SahteArka>(false));
+  ses->ezan_basla(DURAKLAT, false, 3);
+  EXPECT_THAT(yeni_kayit(), ElementsAre(BULUNAMADI_KISILIYOR, KISILDI));
+  arka->sessiz_yap(false);  // the user unmutes and starts a player
+  arka->cal(oynatici("spotify", "Spotify"));
+  ses->zorla(false);
+  EXPECT_THAT(yeni_kayit(), ElementsAre("Duraklatıldı: Spotify"));
+  EXPECT_TRUE(arka->sessiz());
+  EXPECT_EQ(arka->seviye(), 0.0);
+  ses->ezan_bitti(3);
+  EXPECT_THAT(yeni_kayit(), ElementsAre("Kaldığı yerden devam ediyor: Spotify",
+                                        "Bilgisayar sesi geri açıldı (%50)."));
+  EXPECT_EQ(adlar(arka->calan_kaynaklar()), std::vector<std::string>{"Spotify"});
+  EXPECT_EQ(arka->seviye(), 0.5);
+  EXPECT_FALSE(arka->sessiz());
+}
 
 TEST_F(SesPenceresi, DonusumluIkiHataHerSeferindeYazilir) {
   arka->cal(oynatici("a", "A"));

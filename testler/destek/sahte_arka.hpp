@@ -29,7 +29,7 @@ struct YabanciHata {
   int kod = 0;
 };
 
-// Throwers for HataPlani::firlat.
+// Throwers for SahteArka::hata_ekle.
 std::function<void()> firlat_medya_yok();
 std::function<void()> firlat_hata(std::string metin);  // std::runtime_error(metin)
 std::function<void()> firlat_yabanci();                // YabanciHata{}
@@ -58,6 +58,8 @@ class SahteArka : public medya::Arka {
     std::string metin() const;
   };
 
+  // `kapsamli`: whether calanlar counts as seeing every source (true like Windows with its
+  // media-session interface, false like macOS); `ad` and `fade_adim` are the other attributes.
   explicit SahteArka(bool kapsamli = true, std::string ad = "sahte", int fade_adim = 10);
 
   std::string_view ad() const noexcept override { return _ad; }
@@ -87,7 +89,8 @@ class SahteArka : public medya::Arka {
   // Records the call, then runs the default fade of Arka, whose ses_ayarla steps apply and obey
   // the plans of "ses_ayarla" (a fade failing halfway: a plan with atla) but are recorded only
   // after adimlari_kaydet(true).
-  void kademeli(double bas, double son, double sure, const medya::Uyku& uyu) override;
+  void kademeli(double bas, double son, double sure,
+                const medya::Uyku& uyu = medya::gercek_uyku) override;
   std::optional<std::string> izin_sorunu() override;
 
   // Scripting the model (not recorded).
@@ -106,7 +109,8 @@ class SahteArka : public medya::Arka {
   // Makes `islem` fail: `firlat` throws the error (see firlat_*). The first `atla` matching calls
   // go through, then `kere` calls fail (-1: every call). For duraklat and oynat, a non-empty
   // `anahtar` limits the plan to that source. The call is recorded before it fails. Plans of one
-  // operation are tried in the order they were added; the first with failures left decides.
+  // operation are tried in the order they were added; the first one that matches and is not used
+  // up decides (while it still skips calls, the call goes through).
   void hata_ekle(std::string islem, std::function<void()> firlat, int atla = 0, int kere = -1,
                  std::string anahtar = "");
   void hatalari_temizle();

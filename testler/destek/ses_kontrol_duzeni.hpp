@@ -16,6 +16,12 @@
 
 namespace telvaru::test {
 
+// Log lines that several tests expect.
+inline const std::string KISILDI = "Bilgisayar sesi kısıldı.";
+inline const std::string SPOTIFY_KISILDI = "Spotify sesi kısıldı.";
+inline const std::string BULUNAMADI_KISILIYOR =
+    "Duraklatılacak müzik bulunamadı; bilgisayar sesi kısılıyor.";
+
 class SesKontrolDuzeni : public ::testing::Test {
  protected:
   GeciciKlasor klasor;  // first: the store below reads and writes inside it
