@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -189,15 +190,11 @@ Yanit CurlTasima::gonder(std::string_view yontem, const std::string& adres,
     throw AgHatasi("Desteklenmeyen adres şeması: " + adres_semasi);
   }
 
-  std::unique_ptr<CURL, EasySil> easy(curl_easy_init());
-  std::unique_ptr<CURLM, MultiSil> multi(curl_multi_init());
-  if (!easy || !multi) throw AgHatasi("curl başlatılamadı");
-  CURL* e = easy.get();
-
+  // Everything that curl points at is declared before the handles, so it outlives them.
   char hata_metni[CURL_ERROR_SIZE] = {};
   Aktarim aktarim;
   aktarim.iptal = &_iptal;
-
+  std::string kokler;
   std::unique_ptr<curl_slist, ListeSil> liste;
   auto ekle = [&](const std::string& satir) {
     curl_slist* yeni = curl_slist_append(liste.get(), satir.c_str());
@@ -207,6 +204,11 @@ Yanit CurlTasima::gonder(std::string_view yontem, const std::string& adres,
   };
   for (const auto& [ad, deger] : basliklar) ekle(ad + ": " + deger);
   ekle("Expect:");  // no 100-continue round trip for small bodies
+
+  std::unique_ptr<CURL, EasySil> easy(curl_easy_init());
+  std::unique_ptr<CURLM, MultiSil> multi(curl_multi_init());
+  if (!easy || !multi) throw AgHatasi("curl başlatılamadı");
+  CURL* e = easy.get();
 
   double sure = std::isfinite(zaman_asimi) && zaman_asimi > 0 ? zaman_asimi : 15.0;
   sure = std::min(sure, 86400.0);
@@ -241,7 +243,6 @@ Yanit CurlTasima::gonder(std::string_view yontem, const std::string& adres,
   // The bundle joins the platform's roots where curl's TLS library lets us add to its store; the
   // native backends (Schannel, Secure Transport) keep the system's store alone, since handing
   // them a file would replace that store instead of adding to it.
-  std::string kokler;
 #if defined(TELVARU_OPENSSL)
   if (adres_semasi == "https" && openssl_ortak()) {
     kokler = kokleri_oku(_kok_dosyasi ? *_kok_dosyasi : kok_sertifika_dosyasi());
