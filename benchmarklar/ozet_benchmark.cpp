@@ -5,6 +5,8 @@
 #include "telvaru/cekirdek.hpp"
 #include "telvaru/ozet.hpp"
 
+#include "onbellek_ortami.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,34 +23,9 @@ using namespace std::chrono;
 
 constexpr Gun GUN{year{2026}, October, day{13}};
 
-// A data folder of its own with 40 cached days of district 9541 around GUN.
-struct OzetOrtami {
-  std::filesystem::path klasor;
-
-  OzetOrtami() {
-    std::random_device r;
-    klasor = std::filesystem::temp_directory_path() / ("telvaru-ozet-" + std::to_string(r()));
-    std::filesystem::create_directories(klasor);
-    ::setenv("TELVARU_VERI", klasor.c_str(), 1);
-    Json gunler = Json::object();
-    for (int i = -2; i < 38; ++i) {
-      Gun g{local_days{GUN} + days{i}};
-      char tarih[16];
-      std::snprintf(tarih, sizeof tarih, "%04d-%02u-%02u", static_cast<int>(g.year()),
-                    static_cast<unsigned>(g.month()), static_cast<unsigned>(g.day()));
-      gunler[tarih] = {{"Imsak", "05:50"},
-                       {"Ogle", "13:11"},
-                       {"Ikindi", "16:20"},
-                       {"Aksam", "18:50"},
-                       {"Yatsi", "20:10"}};
-    }
-    json_yaz("vakitler_9541.json", {{"ilce_id", "9541"}, {"guncelleme", 0}, {"gunler", gunler}});
-  }
-  ~OzetOrtami() {
-    ::unsetenv("TELVARU_VERI");
-    std::error_code h;
-    std::filesystem::remove_all(klasor, h);
-  }
+// 40 cached days of district 9541 around GUN.
+struct OzetOrtami : benchmark_destek::OnbellekOrtami {
+  OzetOrtami() : OnbellekOrtami(Gun{local_days{GUN} - days{2}}, 40) {}
 };
 
 // 15:00:07, between Ogle and Ikindi: a next window, progress from the previous prayer, the
