@@ -4,6 +4,7 @@
 #pragma once
 
 #include "telvaru/json.hpp"
+#include "telvaru/otomatik.hpp"
 
 #include <array>
 #include <functional>
@@ -41,13 +42,15 @@ inline constexpr std::string_view AYARLAR_KAYDEDILEMEDI = "Ayarlar kaydedilemedi
 inline constexpr std::string_view KAYDEDILDI = "Kaydedildi.";
 inline constexpr std::string_view KAYDEDILDI_INDIRILIYOR = "Kaydedildi, vakitler indiriliyor…";
 
-// The bridge. It holds nothing but its two references and has no lock of its own: calls may arrive
+// The bridge. It holds nothing but its references and has no lock of its own: calls may arrive
 // on several threads at once and rely on the core's locked stores, its locked log and the
 // scheduler's command queue. Every public member is an operation of the page; everything else
 // begins with an underscore.
 class Api {
  public:
-  explicit Api(Kabuk& u);
+  // Construction takes the shell and reads its core from it. `otomatik` says where the
+  // start-at-login entry lives (the running system's own unless a test gives another).
+  explicit Api(Kabuk& u, OtomatikOrtam otomatik = gercek_ortam());
 
   Json baslangic();
   Json durum();
@@ -75,12 +78,9 @@ class Api {
   Json _guvenli(std::string_view islem, const std::function<Json()>& is);
 
  private:
-  Json _iller();
-  Json _ilceler(const Json& il_id);
-  Json _ayarlar_kaydet(const Json& veri);
-
   Kabuk& _u;
   Cekirdek& _c;
+  const OtomatikOrtam _otomatik;
 };
 
 }  // namespace telvaru

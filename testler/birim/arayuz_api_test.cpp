@@ -1,0 +1,281 @@
+// The bridge in process: a real core (not started) over a fake times service and the null media
+// backend, a fake shell that records hides and quits, and the start-at-login entry of a pretend
+// macOS in a temporary home folder.
+#include "telvaru/arayuz_api.hpp"
+
+#include "destek/gecici_klasor.hpp"
+#include "destek/sahte_tasima.hpp"
+#include "telvaru/cekirdek.hpp"
+#include "telvaru/otomatik.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace telvaru {
+namespace {
+
+const std::string TABAN = "https://vakit.test/api/v1";
+
+class SahteKabuk : public Kabuk {
+ public:
+  explicit SahteKabuk(Cekirdek& c) : c(c) {}
+  Cekirdek& c;
+  int gizlenen = 0;
+  int cikilan = 0;
+  Cekirdek& cekirdek() override { return c; }
+  void gizle() override { ++gizlenen; }
+  void cikis() override { ++cikilan; }
+};
+
+class ApiTesti : public testing::Test {
+ protected:
+  std::shared_ptr<test::SahteTasima> sahte_servis() {
+    return std::make_shared<test::SahteTasima>([this](const test::SahteTasima::Istek& i) {
+      auto bulunan = cevaplar.find(i.adres.substr(TABAN.size()));
+      if (bulunan == cevaplar.end()) throw AgHatasi("bağlantı yok");
+      return Yanit{200, bulunan->second};
+    });
+  }
+  std::unique_ptr<Cekirdek> yeni_cekirdek() {
+    return std::make_unique<Cekirdek>(Sunucu(TABAN, tasima), std::make_unique<medya::Arka>(), [] {
+      return zaman_yap(Gun{std::chrono::year{2026} / 3 / 10}, 12, 0);
+    });
+  }
+
+  OtomatikOrtam mac() const {
+    OtomatikOrtam o;
+    o.sistem = Sistem::mac;
+    o.ev = klasor / "ev";
+    o.program = "/Applications/Telvaru.app/Contents/MacOS/Telvaru";
+    return o;
+  }
+
+  std::string kayit() const { return klasor.oku("kayit.txt"); }
+  Json ayar_dosyasi() const { return Json::parse(klasor.oku("ayarlar.json")); }
+
+  test::GeciciKlasor klasor;
+  std::map<std::string, std::string> cevaplar;  // path -> body of a 200 answer; else no network
+  std::shared_ptr<test::SahteTasima> tasima = sahte_servis();
+  std::unique_ptr<Cekirdek> cekirdek = yeni_cekirdek();
+  SahteKabuk kabuk{*cekirdek};
+  Api api{kabuk, OtomatikOrtam{}};
+};
+
+Json red(std::string_view mesaj) { return Json{{"ok", false}, {"mesaj", mesaj}}; }
+
+TEST_F(ApiTesti, IslemlerBildirildigiSirada) {
+  const std::array<std::string_view, 12> beklenen{
+      "baslangic",      "durum", "iller", "ilceler",      "ayarlar", "ayarlar_kaydet",
+      "program_kaydet", "test",  "devam", "otomasyon_ac", "gizle",   "cikis"};
+  EXPECT_EQ(Api::_islemler(), beklenen);
+}
+
+TEST_F(ApiTesti, BaslangicSekizBuyukHarfliCihaz) {
+  Json b = api.baslangic();
+  EXPECT_EQ(b["ok"], true);
+  EXPECT_EQ(b["platform"], "diger");
+  EXPECT_EQ(b["surum"], "1.0.0");
+  EXPECT_EQ(b["otomatik_destek"], false);
+  const std::string cihaz = b["cihaz"];
+  ASSERT_EQ(cihaz.size(), 8u);
+  for (char h : cihaz) EXPECT_FALSE(h >= 'a' && h <= 'z') << cihaz;
+  std::string beklenen = cekirdek->cihaz.substr(0, 8);
+  for (char& h : beklenen) h = static_cast<char>(std::toupper(static_cast<unsigned char>(h)));
+  EXPECT_EQ(cihaz, beklenen);
+  EXPECT_EQ(Api(kabuk, mac()).baslangic()["otomatik_destek"], true);
+}
+
+TEST_F(ApiTesti, DurumOzetinKendisi) {
+  Json d = api.durum();
+  EXPECT_FALSE(d.contains("ok"));
+  EXPECT_TRUE(d.contains("saat"));
+  EXPECT_TRUE(d.contains("ezan"));
+}
+
+TEST_F(ApiTesti, YerListesiNesneVeIdOlmayanlariAtlar) {
+  cevaplar["/iller"] = R"([{"id": 34, "ad": "İSTANBUL"}, {"ad": "KİMLİKSİZ"}, 5, "x", null,
+                          {"id": null, "ad": "BOŞ"}, {"id": "06", "ad": "ANKARA", "ek": 1}])";
+  EXPECT_EQ(api.iller(), (Json{{"ok", true},
+                               {"liste",
+                                {{{"id", "34"}, {"ad", "İSTANBUL"}, {"gorunen", "İstanbul"}},
+                                 {{"id", "06"}, {"ad", "ANKARA"}, {"gorunen", "Ankara"}}}}}));
+  EXPECT_EQ(kayit(), "");
+}
+
+TEST_F(ApiTesti, AdsizKayitSarmalayiciyaDuser) {
+  cevaplar["/ilceler/539"] = R"([{"id": 1, "ad": "A"}, {"id": 2}])";
+  EXPECT_EQ(api.ilceler("539"), red(BEKLENMEYEN_HATA));
+  EXPECT_NE(kayit().find("Arayüz hatası (ilceler): "), std::string::npos) << kayit();
+}
+
+TEST_F(ApiTesti, ServisYokkenOnbellekYoksaRet) {
+  EXPECT_EQ(api.iller(), red(IL_LISTESI_ALINAMADI));
+  EXPECT_EQ(api.ilceler(539), red(ILCE_LISTESI_ALINAMADI));
+  EXPECT_EQ(kayit(), "");
+  // With a cached copy the list still comes.
+  klasor.yaz("iller.json", R"([{"id": 1, "ad": "ADANA"}])");
+  EXPECT_EQ(api.iller()["liste"][0]["gorunen"], "Adana");
+}
+
+TEST_F(ApiTesti, IlceKimligi) {
+  cevaplar["/ilceler/6"] = R"([{"id": 9206, "ad": "ÇANKAYA"}])";
+  EXPECT_EQ(api.ilceler("06")["liste"][0]["gorunen"], "Çankaya");
+  EXPECT_EQ(tasima->yollar(TABAN), std::vector<std::string>{"/ilceler/6"});
+
+  // Not a whole number: the district list's refusal, no request, no log line.
+  for (const Json& id : {Json("abc"), Json(""), Json("6.5")}) {
+    EXPECT_EQ(api.ilceler(id), red(ILCE_LISTESI_ALINAMADI)) << id;
+  }
+  EXPECT_EQ(tasima->yollar(TABAN).size(), 1u);
+  EXPECT_EQ(kayit(), "");
+
+  // Null and other kinds of value: the wrapper, with its log line each.
+  int satir = 0;
+  for (const Json& id : {Json(nullptr), Json(true), Json::array(), Json::object()}) {
+    EXPECT_EQ(api.ilceler(id), red(BEKLENMEYEN_HATA)) << id;
+    ++satir;
+  }
+  const std::string k = kayit();
+  std::size_t bulunan = 0;
+  for (auto i = k.find("Arayüz hatası (ilceler): "); i != std::string::npos;
+       i = k.find("Arayüz hatası (ilceler): ", i + 1)) {
+    ++bulunan;
+  }
+  EXPECT_EQ(bulunan, static_cast<std::size_t>(satir)) << k;
+}
+
+TEST_F(ApiTesti, AyarlarKaydetIlceMesajlari) {
+  EXPECT_EQ(api.ayarlar_kaydet({{"ilce_id", "abc"}}), red("Lütfen il ve ilçe seçin."));
+  EXPECT_EQ(api.ayarlar_kaydet({{"ilce_id", "9206"}, {"sehir_id", 6}}),
+            (Json{{"ok", true}, {"mesaj", "Kaydedildi, vakitler indiriliyor…"}, {"uyari", false}}));
+  EXPECT_EQ(api.ayarlar_kaydet({{"ilce_id", 9206}}),
+            (Json{{"ok", true}, {"mesaj", "Kaydedildi."}, {"uyari", false}}));
+  EXPECT_EQ(ayar_dosyasi()["ilce_id"], "9206");
+  EXPECT_EQ(kayit(), "");
+}
+
+TEST_F(ApiTesti, AyarlarKaydetVeriTurleri) {
+  const Json once = cekirdek->ayarlar.kopya();
+  // Empty values stand for an empty object: the stored settings are saved again.
+  for (const Json& bos : {Json(nullptr), Json(false), Json(0), Json(""), Json::array()}) {
+    EXPECT_EQ(api.ayarlar_kaydet(bos)["mesaj"], "Kaydedildi.") << bos;
+  }
+  // Any other value that is not an object fails into the wrapper and saves nothing.
+  for (const Json& kotu : {Json("x"), Json(5), Json(true), Json::array({1})}) {
+    EXPECT_EQ(api.ayarlar_kaydet(kotu), red(BEKLENMEYEN_HATA)) << kotu;
+  }
+  // A minute that is no whole number: the core's own text, nothing saved.
+  Json cevap = api.ayarlar_kaydet({{"once_dk", "7.5"}});
+  EXPECT_EQ(cevap["ok"], false);
+  EXPECT_NE(cevap["mesaj"], BEKLENMEYEN_HATA);
+  EXPECT_EQ(cekirdek->ayarlar.kopya(), once);
+  EXPECT_EQ(ayar_dosyasi(), once);
+}
+
+TEST_F(ApiTesti, OtomatikDesteklenmezseUyarmazVeYanlisGosterir) {
+  EXPECT_EQ(api.ayarlar_kaydet({{"otomatik_baslat", true}})["uyari"], false);
+  EXPECT_EQ(cekirdek->ayarlar["otomatik_baslat"], true);
+  Json a = api.ayarlar();
+  EXPECT_EQ(a["ok"], true);
+  EXPECT_EQ(a["ayarlar"]["otomatik_baslat"], false);
+  EXPECT_EQ(a["ayarlar"]["ilce_id"], "9541");
+}
+
+TEST_F(ApiTesti, OtomatikGirisMacte) {
+  Api m(kabuk, mac());
+  const auto plist = plist_yolu(mac());
+  EXPECT_EQ(m.ayarlar_kaydet({{"otomatik_baslat", true}})["mesaj"], "Kaydedildi.");
+  EXPECT_TRUE(std::filesystem::exists(plist));
+  EXPECT_EQ(m.ayarlar()["ayarlar"]["otomatik_baslat"], true);
+
+  // A bad district leaves the entry alone.
+  EXPECT_EQ(m.ayarlar_kaydet({{"ilce_id", "abc"}, {"otomatik_baslat", false}})["ok"], false);
+  EXPECT_TRUE(std::filesystem::exists(plist));
+
+  // Without the field: the entry goes, the stored choice stays, the page sees false.
+  EXPECT_EQ(m.ayarlar_kaydet({{"once_dk", 5}})["uyari"], false);
+  EXPECT_FALSE(std::filesystem::exists(plist));
+  EXPECT_EQ(cekirdek->ayarlar["otomatik_baslat"], true);
+  EXPECT_EQ(cekirdek->ayarlar["once_dk"], 5);
+  EXPECT_EQ(m.ayarlar()["ayarlar"]["otomatik_baslat"], false);
+}
+
+TEST_F(ApiTesti, OtomatikYazilamazsaUyariVeAyarlarKaydedilir) {
+  Api m(kabuk, mac());
+  // A file where the LaunchAgents folder should be makes every write fail.
+  std::filesystem::create_directories(klasor / "ev" / "Library");
+  std::ofstream(klasor / "ev" / "Library" / "LaunchAgents") << "dosya";
+  Json cevap = m.ayarlar_kaydet({{"otomatik_baslat", true}, {"once_dk", 9}});
+  EXPECT_EQ(cevap["ok"], true);
+  EXPECT_EQ(cevap["uyari"], true);
+  const std::string mesaj = cevap["mesaj"];
+  EXPECT_EQ(mesaj.rfind("Otomatik başlatma ayarlanamadı: ", 0), 0u) << mesaj;
+  EXPECT_GT(mesaj.size(), std::string("Otomatik başlatma ayarlanamadı: ").size());
+  EXPECT_EQ(cekirdek->ayarlar["once_dk"], 9);
+}
+
+TEST_F(ApiTesti, ProgramKaydet) {
+  EXPECT_EQ(api.program_kaydet(Json::parse("[[600, 50], [600, 32], [1500, 10], \"x\"]"), 1, ""),
+            (Json{{"ok", true}, {"adimlar", {{600, 30}}}}));
+  EXPECT_EQ(cekirdek->ayarlar["program"], Json::parse("[[600, 30]]"));
+  EXPECT_EQ(cekirdek->ayarlar["program_acik"], true);
+  EXPECT_EQ(cekirdek->ayarlar["program_baslat"], false);
+  EXPECT_EQ(api.program_kaydet(Json::parse("[[-1, 5], [1]]"), true, true)["adimlar"],
+            Json::array());
+  EXPECT_EQ(api.program_kaydet(nullptr, false, false)["adimlar"], Json::array());
+  EXPECT_EQ(api.program_kaydet("x", true, true), red(BEKLENMEYEN_HATA));
+  EXPECT_EQ(cekirdek->ayarlar["program_acik"], false);
+}
+
+TEST_F(ApiTesti, KomutlarVeKabuk) {
+  EXPECT_EQ(api.test(), (Json{{"ok", true}}));
+  EXPECT_EQ(api.devam(), (Json{{"ok", true}}));
+  EXPECT_EQ(api.otomasyon_ac(), (Json{{"ok", true}}));
+  EXPECT_EQ(api.gizle(), (Json{{"ok", true}}));
+  EXPECT_EQ(api.cikis(), (Json{{"ok", true}}));
+  EXPECT_EQ(kabuk.gizlenen, 1);
+  EXPECT_EQ(kabuk.cikilan, 1);
+  EXPECT_EQ(kayit(), "");
+}
+
+TEST_F(ApiTesti, AdlaCagri) {
+  EXPECT_FALSE(api._cagir("yok", Json::array()).has_value());
+  EXPECT_FALSE(api._cagir("_guvenli", Json::array()).has_value());
+  EXPECT_FALSE(api._cagir("Durum", Json::array()).has_value());
+  EXPECT_EQ(api._cagir("gizle", Json::array()), (Json{{"ok", true}}));
+  EXPECT_EQ(kabuk.gizlenen, 1);
+
+  cevaplar["/ilceler/539"] = R"([{"id": 1, "ad": "A"}])";
+  EXPECT_EQ((*api._cagir("ilceler", Json::array({"539"})))["liste"].size(), 1u);
+
+  // A wrong number of arguments is a failure that the wrapper logs and answers.
+  EXPECT_EQ(api._cagir("ilceler", Json::array()), red(BEKLENMEYEN_HATA));
+  EXPECT_EQ(api._cagir("gizle", Json::array({1})), red(BEKLENMEYEN_HATA));
+  EXPECT_EQ(api._cagir("program_kaydet", Json::array({Json::array(), true})),
+            red(BEKLENMEYEN_HATA));
+  EXPECT_EQ(api._cagir("durum", Json::object()), red(BEKLENMEYEN_HATA));
+  EXPECT_EQ(kabuk.gizlenen, 1);
+  const std::string k = kayit();
+  EXPECT_NE(k.find("Arayüz hatası (ilceler): 1 argüman bekleniyordu, 0 geldi"), std::string::npos)
+      << k;
+  EXPECT_NE(k.find("Arayüz hatası (program_kaydet): 3 argüman bekleniyordu, 2 geldi"),
+            std::string::npos);
+}
+
+TEST_F(ApiTesti, SarmalayiciHerHatayiYakalar) {
+  EXPECT_EQ(api._guvenli("deneme", []() -> Json { throw std::runtime_error("patladı"); }),
+            red(BEKLENMEYEN_HATA));
+  EXPECT_EQ(api._guvenli("deneme", []() -> Json { throw 42; }), red(BEKLENMEYEN_HATA));
+  const std::string k = kayit();
+  EXPECT_NE(k.find("  Arayüz hatası (deneme): patladı\n"), std::string::npos) << k;
+  EXPECT_NE(k.find("  Arayüz hatası (deneme): bilinmeyen hata\n"), std::string::npos) << k;
+}
+
+}  // namespace
+}  // namespace telvaru

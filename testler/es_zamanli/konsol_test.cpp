@@ -1,0 +1,255 @@
+// telvaru-konsol end to end: the real executable with a temporary data folder (TELVARU_VERI) and a
+// local times service (TELVARU_API), talked to line by line over its standard input and output.
+// It takes the program's fixed single-instance port, so CTest runs this test alone.
+#include "telvaru/konsol.hpp"
+#include "destek/gecici_klasor.hpp"
+#include "destek/konsol_sureci.hpp"
+#include "destek/yerel_sunucu.hpp"
+#include "telvaru/arayuz_api.hpp"
+#include "telvaru/json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace telvaru {
+namespace {
+
+using namespace std::chrono_literals;
+using test::KonsolSureci;
+
+std::optional<std::string> servis_cevabi(const test::HttpIstegi& i) {
+  if (i.yol == "/api/v1/iller") {
+    return test::http_yaniti(
+        200,
+        R"([{"id": 34, "ad": "İSTANBUL"}, {"ad": "KİMLİKSİZ"}, 7, {"id": "6", "ad": "ANKARA"}])");
+  }
+  if (i.yol == "/api/v1/ilceler/539") {
+    return test::http_yaniti(200, R"([{"id": 9541, "ad": "ESENYURT"}])");
+  }
+  return test::http_yaniti(404, R"({"hata": "Bulunamadı", "kod": "yok"})");
+}
+
+class KonsolTesti : public testing::Test {
+ protected:
+  std::unique_ptr<KonsolSureci> baslat() {
+    return std::make_unique<KonsolSureci>(
+        program, std::vector<std::string>{},
+        std::map<std::string, std::string>{{"TELVARU_VERI", klasor.yol().string()},
+                                           {"TELVARU_API", servis.adres() + "/api/v1"}});
+  }
+
+  // Sends one line and reads its one answer as JSON (a failure when none came in 10 seconds).
+  static Json sor(KonsolSureci& k, const std::string& satir) {
+    auto cevap = k.sor(satir);
+    if (!cevap) {
+      ADD_FAILURE() << "cevap gelmedi: " << satir.substr(0, 80);
+      return nullptr;
+    }
+    Json j = Json::parse(*cevap, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << *cevap;
+    return j;
+  }
+
+  std::string kayit() const { return klasor.oku("kayit.txt"); }
+
+  bool kayitta_bekle(const std::string& metin, std::chrono::seconds sure) const {
+    const auto son = std::chrono::steady_clock::now() + sure;
+    while (std::chrono::steady_clock::now() < son) {
+      if (kayit().find(metin) != std::string::npos) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
+  // Ends the console with ["cikis"] and checks that it ended cleanly.
+  void cik(KonsolSureci& k) {
+    EXPECT_EQ(sor(k, R"(["cikis"])"), (Json{{"ok", true}}));
+    EXPECT_EQ(k.bitisi_bekle(20s), 0);
+  }
+
+  test::GeciciKlasor klasor{false};
+  test::YerelSunucu servis{servis_cevabi};
+  const std::string program = TELVARU_KONSOL;
+};
+
+Json red(std::string_view mesaj) { return Json{{"ok", false}, {"mesaj", mesaj}}; }
+
+TEST_F(KonsolTesti, Oturum) {
+  auto k = baslat();
+
+  Json b = sor(*k, R"(["baslangic"])");
+  EXPECT_EQ(b["ok"], true);
+  const std::string cihaz = b.value("cihaz", "");
+  ASSERT_EQ(cihaz.size(), 8u);
+  for (char h : cihaz) EXPECT_FALSE(h >= 'a' && h <= 'z') << cihaz;
+
+  Json d = sor(*k, R"(["durum"])");
+  EXPECT_TRUE(d.contains("saat") && d.contains("ezan")) << d;
+
+  EXPECT_EQ(sor(*k, R"(["ilceler", "abc"])"), red(ILCE_LISTESI_ALINAMADI));
+  EXPECT_EQ(kayit().find("Arayüz hatası"), std::string::npos) << kayit();
+  EXPECT_EQ(sor(*k, R"(["ilceler", null])"), red(BEKLENMEYEN_HATA));
+  EXPECT_NE(kayit().find("Arayüz hatası (ilceler): "), std::string::npos) << kayit();
+
+  EXPECT_EQ(sor(*k, R"(["iller"])"),
+            (Json{{"ok", true},
+                  {"liste",
+                   {{{"id", "34"}, {"ad", "İSTANBUL"}, {"gorunen", "İstanbul"}},
+                    {{"id", "6"}, {"ad", "ANKARA"}, {"gorunen", "Ankara"}}}}}));
+  EXPECT_EQ(sor(*k, R"(["ilceler", 539])")["liste"][0]["gorunen"], "Esenyurt");
+
+  EXPECT_EQ(sor(*k, R"(["ayarlar_kaydet", {"ilce_id": "abc"}])"), red("Lütfen il ve ilçe seçin."));
+  EXPECT_EQ(sor(*k, R"(["ayarlar_kaydet", {"ilce_id": "9206", "once_dk": 5}])"),
+            (Json{{"ok", true}, {"mesaj", "Kaydedildi, vakitler indiriliyor…"}, {"uyari", false}}));
+  EXPECT_EQ(sor(*k, R"(["ayarlar_kaydet", {"ilce_id": "9206"}])"),
+            (Json{{"ok", true}, {"mesaj", "Kaydedildi."}, {"uyari", false}}));
+  Json a = sor(*k, R"(["ayarlar"])");
+  EXPECT_EQ(a["ayarlar"]["once_dk"], 5);
+  EXPECT_EQ(a["ayarlar"]["otomatik_baslat"], false);
+
+  EXPECT_EQ(sor(*k, R"(["program_kaydet", [[480, 40], [480, 60]], true, false])"),
+            (Json{{"ok", true}, {"adimlar", {{480, 60}}}}));
+  EXPECT_EQ(sor(*k, R"(["gizle"])"), (Json{{"ok", true}}));
+  EXPECT_EQ(sor(*k, R"(["otomasyon_ac"])"), (Json{{"ok", true}}));
+
+  // Answers are compact UTF-8 with the Turkish letters written as themselves.
+  auto ham = k->sor(R"(["ayarlar_kaydet", {"ilce_id": ""}])");
+  ASSERT_TRUE(ham.has_value());
+  EXPECT_EQ(*ham, R"({"ok":false,"mesaj":"Lütfen il ve ilçe seçin."})");
+
+  cik(*k);
+  EXPECT_NE(kayit().find("Telvaru kapandı."), std::string::npos) << kayit();
+}
+
+TEST_F(KonsolTesti, TestPenceresiAcilirVeOnBesSaniyedeBiter) {
+  auto k = baslat();
+  EXPECT_EQ(sor(*k, R"(["test"])"), (Json{{"ok", true}}));
+  ASSERT_TRUE(kayitta_bekle("Test ezanı: ", 10s)) << kayit();
+  Json ezan = sor(*k, R"(["durum"])")["ezan"];
+  ASSERT_TRUE(ezan.is_object()) << ezan;
+  EXPECT_EQ(ezan["test"], true);
+
+  EXPECT_TRUE(kayitta_bekle("Test ezanı bitti.", 30s)) << kayit();
+  EXPECT_TRUE(sor(*k, R"(["durum"])")["ezan"].is_null());
+  cik(*k);
+}
+
+enum class Bitis { CIKIS, GIRDI_SONU, KESME, SONLANDIRMA };
+
+class KonsolBitisTesti : public KonsolTesti, public testing::WithParamInterface<Bitis> {};
+
+TEST_P(KonsolBitisTesti, TemizlikYapipSifirlaBiter) {
+  auto k = baslat();
+  // A pause window in force, which the clean-up must end.
+  EXPECT_EQ(sor(*k, R"(["test"])"), (Json{{"ok", true}}));
+  ASSERT_TRUE(kayitta_bekle("Test ezanı: ", 10s)) << kayit();
+
+  switch (GetParam()) {
+    case Bitis::CIKIS:
+      EXPECT_EQ(sor(*k, R"(["cikis"])"), (Json{{"ok", true}}));
+      break;
+    case Bitis::GIRDI_SONU:
+      k->girdiyi_kapat();
+      break;
+    case Bitis::KESME:
+      k->sinyal(SIGINT);
+      break;
+    case Bitis::SONLANDIRMA:
+      k->sinyal(SIGTERM);
+      break;
+  }
+  EXPECT_EQ(k->bitisi_bekle(20s), 0);
+  EXPECT_NE(kayit().find("Telvaru kapandı."), std::string::npos) << kayit();
+  // The port is free again: the next copy starts and answers.
+  auto sonraki = baslat();
+  EXPECT_EQ(sor(*sonraki, R"(["gizle"])"), (Json{{"ok", true}}));
+  cik(*sonraki);
+}
+
+INSTANTIATE_TEST_SUITE_P(Yollar, KonsolBitisTesti,
+                         testing::Values(Bitis::CIKIS, Bitis::GIRDI_SONU, Bitis::KESME,
+                                         Bitis::SONLANDIRMA));
+
+TEST_F(KonsolTesti, IkinciKopyaBirleBiter) {
+  auto ilk = baslat();
+  EXPECT_EQ(sor(*ilk, R"(["gizle"])"), (Json{{"ok", true}}));  // the first holds the lock now
+  auto ikinci = baslat();
+  EXPECT_EQ(ikinci->bitisi_bekle(20s), 1);
+  EXPECT_NE(ikinci->hata_ciktisi().find("Telvaru zaten çalışıyor"), std::string::npos)
+      << ikinci->hata_ciktisi();
+  EXPECT_EQ(ikinci->satir_oku(100ms), std::nullopt);
+  cik(*ilk);
+}
+
+TEST_F(KonsolTesti, CopGirdiyeHerSatiraBirCevap) {
+  auto k = baslat();
+  EXPECT_EQ(sor(*k, R"(["ayarlar_kaydet", {"once_dk": 3}])")["ok"], true);
+  const std::string once = klasor.oku("ayarlar.json");
+  std::vector<std::string> satirlar = {
+      "",
+      "   ",
+      "durum",
+      "{\"islem\": \"durum\"}",
+      "[]",
+      "[42]",
+      "[\"bilinmeyen\"]",
+      "[\"_guvenli\", \"x\"]",
+      "[\"durum\", 1, 2]",
+      "[\"ilceler\"]",
+      "[\"ilceler\", {\"a\": [1]}]",
+      "[\"ilceler\", \"539\", \"fazla\"]",
+      "[\"ayarlar_kaydet\"]",
+      "[\"ayarlar_kaydet\", \"metin\"]",
+      "[\"ayarlar_kaydet\", [1, 2]]",
+      "[\"ayarlar_kaydet\", {\"once_dk\": [[[]]], \"vakitler\": \"x\", \"mod\": 5}]",
+      "[\"ayarlar_kaydet\", {\"ilce_id\": {\"a\": 1}}]",
+      "[\"ayarlar_kaydet\", {\"sehir_adi\": \"\\u0000\\ud800\"}]",
+      "[\"program_kaydet\", \"x\", true, true]",
+      "[\"program_kaydet\", [[1e308, -1e308], [null, {}]], {}]",
+      "[\"test\", null]",
+      "[\"cikis\", 1]",
+      "[\"durum\"",
+      "[\"d\xc3\x28\"]",
+      "\xff\xfe\xfd",
+      std::string(SATIR_SINIRI + 10, 'a'),
+      "[\"durum\", " + std::string(200000, '[') + std::string(200000, ']') + "]",
+      std::string(500000, '{'),
+  };
+  std::mt19937 rastgele(20260310);
+  for (int i = 0; i < 40; ++i) {
+    std::string s(1 + rastgele() % 300, '\0');
+    for (char& h : s) {
+      do {
+        h = static_cast<char>(rastgele() % 256);
+      } while (h == '\n');
+    }
+    satirlar.push_back(s);
+  }
+
+  for (const auto& satir : satirlar) {
+    Json cevap = sor(*k, satir);
+    ASSERT_TRUE(cevap.is_object()) << satir.substr(0, 80);
+    EXPECT_EQ(cevap["ok"], false) << satir.substr(0, 80) << " -> " << cevap;
+    EXPECT_TRUE(cevap["mesaj"].is_string());
+  }
+  EXPECT_EQ(sor(*k, std::string(SATIR_SINIRI + 10, 'a')), red(KONSOL_COK_UZUN));
+
+  // No line got a second answer.
+  EXPECT_EQ(k->satir_oku(300ms), std::nullopt);
+  // Still serving, the settings file still valid.
+  EXPECT_TRUE(sor(*k, R"(["durum"])").contains("saat"));
+  Json ayarlar = Json::parse(klasor.oku("ayarlar.json"), nullptr, false);
+  ASSERT_TRUE(ayarlar.is_object()) << klasor.oku("ayarlar.json");
+  EXPECT_EQ(ayarlar["once_dk"], 3);
+  EXPECT_EQ(klasor.oku("ayarlar.json"), once);
+  cik(*k);
+}
+
+}  // namespace
+}  // namespace telvaru
