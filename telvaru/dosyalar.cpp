@@ -55,7 +55,14 @@ fs::path taban_klasor() {
 }
 
 void diske_yaz(const fs::path& yer, const std::string& metin) {
-  std::FILE* f = std::fopen(yer.string().c_str(), "wb");
+  std::FILE* f = nullptr;
+#if defined(_WIN32)
+  // The wide path: a narrow one goes through the ANSI code page, which cannot hold every user
+  // folder's name (Turkish letters on an English system), and would fail every write.
+  f = ::_wfopen(yer.c_str(), L"wb");
+#else
+  f = std::fopen(yer.c_str(), "wb");
+#endif
   if (!f) {
     throw fs::filesystem_error("yazılamadı", yer, std::error_code{errno, std::generic_category()});
   }

@@ -44,6 +44,17 @@ TEST(VeriKlasoru, RemovedFolderIsCreatedAgainAtTheNextAccess) {
   EXPECT_EQ(json_oku("a.json"), (Json{{"x", 2}}));
 }
 
+TEST(VeriKlasoru, FolderNameWithLettersBeyondAsciiIsWrittenAndRead) {
+  GeciciKlasor k;
+  const fs::path klasor = k.yol() / fs::path(u8"Işık Ayşe") / fs::path(u8"Дом");
+  ::setenv("TELVARU_VERI", reinterpret_cast<const char*>(klasor.u8string().c_str()), 1);
+  json_yaz("ayarlar.json", Json{{"ilce_adi", "İSTANBUL"}});
+  EXPECT_EQ(json_oku("ayarlar.json"), (Json{{"ilce_adi", "İSTANBUL"}}));
+  const std::string kimlik = cihaz_kimligi();
+  EXPECT_EQ(cihaz_kimligi(), kimlik);
+  EXPECT_TRUE(fs::is_regular_file(klasor / "cihaz.json"));
+}
+
 TEST(JsonOku, BadBytesGiveTheDefault) {
   GeciciKlasor k;
   std::string derin(100000, '[');
