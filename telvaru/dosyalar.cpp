@@ -54,7 +54,9 @@ fs::path taban_klasor() {
 #endif
 }
 
-void diske_yaz(const fs::path& yer, const std::string& metin) {
+}  // namespace
+
+void dosya_yaz(const fs::path& yer, const std::string& metin) {
   std::FILE* f = nullptr;
 #if defined(_WIN32)
   // The wide path: a narrow one goes through the ANSI code page, which cannot hold every user
@@ -79,8 +81,6 @@ void diske_yaz(const fs::path& yer, const std::string& metin) {
     throw fs::filesystem_error("yazılamadı", yer, std::error_code{hata, std::generic_category()});
   }
 }
-
-}  // namespace
 
 fs::path veri_klasoru() {
   std::string ozel = ortam("TELVARU_VERI");
@@ -120,7 +120,7 @@ void json_yaz(std::string_view ad, const Json& veri) {
   fs::path hedef = yol(ad);
   fs::path gecici = hedef;
   gecici += ".tmp";
-  diske_yaz(gecici, json_metni(veri));
+  dosya_yaz(gecici, json_metni(veri));
   fs::rename(gecici, hedef);
 }
 

@@ -22,6 +22,10 @@ std::filesystem::path yol(std::string_view ad);
 // (missing file, byte-order mark, invalid UTF-8, invalid JSON, unreasonable nesting).
 Json json_oku(std::string_view ad, const Json& varsayilan = nullptr);
 
+// Writes the whole text to the file at `yer`, flushed and forced to the disk. Throws
+// std::filesystem::filesystem_error when any step fails.
+void dosya_yaz(const std::filesystem::path& yer, const std::string& metin);
+
 // The program's file form of a JSON value: one-blank indent, ": ", non-ASCII written literally,
 // no line break after the last bracket.
 std::string json_metni(const Json& veri);

@@ -3,6 +3,7 @@
 // the registry come from an OtomatikOrtam, the real one from the platform file.
 #include "telvaru/otomatik.hpp"
 
+#include "telvaru/dosyalar.hpp"
 #include "telvaru/plist.hpp"
 
 #include <cerrno>
@@ -26,27 +27,6 @@ KayitDefteri& defter(const OtomatikOrtam& o) {
                             "kayıt defteri yok");
   }
   return *o.kayit_defteri;
-}
-
-// Writes the whole text to `yer`, flushed; errors as std::filesystem::filesystem_error.
-void dosya_yaz(const fs::path& yer, const std::string& metin) {
-  std::FILE* f = nullptr;
-#if defined(_WIN32)
-  f = ::_wfopen(yer.c_str(), L"wb");
-#else
-  f = std::fopen(yer.c_str(), "wb");
-#endif
-  if (!f) {
-    throw fs::filesystem_error("yazılamadı", yer, std::error_code{errno, std::generic_category()});
-  }
-  bool tamam = std::fwrite(metin.data(), 1, metin.size(), f) == metin.size();
-  tamam = std::fflush(f) == 0 && tamam;
-  int hata = errno;
-  tamam = std::fclose(f) == 0 && tamam;
-  if (!tamam) {
-    throw fs::filesystem_error("yazılamadı", yer,
-                               std::error_code{hata ? hata : EIO, std::generic_category()});
-  }
 }
 
 }  // namespace
