@@ -76,28 +76,14 @@ std::string de(Zaman z) { return de_eki(saat(z)); }
 
 std::string kucuk(std::string_view metin) {
   icu::UnicodeString u = unicode(metin);
-  for (int32_t i = 0; i < u.length(); ++i) {
-    char16_t c = u.charAt(i);
-    if (c == u'I') {
-      u.setCharAt(i, u'ı');
-    } else if (c == u'İ') {
-      u.setCharAt(i, u'i');
-    }
-  }
+  u.findAndReplace(u"I", u"ı").findAndReplace(u"İ", u"i");
   u.toLower(icu::Locale::getRoot());
   return utf8(u);
 }
 
 std::string buyuk(std::string_view metin) {
   icu::UnicodeString u = unicode(metin);
-  for (int32_t i = 0; i < u.length(); ++i) {
-    char16_t c = u.charAt(i);
-    if (c == u'i') {
-      u.setCharAt(i, u'İ');
-    } else if (c == u'ı') {
-      u.setCharAt(i, u'I');
-    }
-  }
+  u.findAndReplace(u"i", u"İ").findAndReplace(u"ı", u"I");
   u.toUpper(icu::Locale::getRoot());
   return utf8(u);
 }
