@@ -24,5 +24,7 @@ echo "Eksik paketler kuruluyor: ${eksik[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${eksik[@]}"
+# Another package manager may hold the lock (an unattended upgrade, say): wait for it.
+BEKLE=(-o DPkg::Lock::Timeout=1800)
+$SUDO apt-get "${BEKLE[@]}" update -qq
+$SUDO apt-get "${BEKLE[@]}" install -y -qq --no-install-recommends "${eksik[@]}"

@@ -26,8 +26,10 @@ ctest --test-dir build/normal -j "$JOBS" --output-on-failure
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 yapilandir build/asan -DCMAKE_BUILD_TYPE=Debug -DTELVARU_SANITIZER=asan -DTELVARU_BENCHMARK=OFF
 cmake --build build/asan -j "$JOBS"
+# The slow end-to-end tests (label uctan_uca: real windows, buses, sound servers, players) run in
+# the normal build only.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan -j "$JOBS" --output-on-failure
+  ctest --test-dir build/asan -LE uctan_uca -j "$JOBS" --output-on-failure
 
 echo "== ThreadSanitizer (iş parçacıklı testler)"
 yapilandir build/tsan -DCMAKE_BUILD_TYPE=Debug -DTELVARU_SANITIZER=tsan -DTELVARU_BENCHMARK=OFF
@@ -35,4 +37,4 @@ cmake --build build/tsan -j "$JOBS" --target es_zamanli_testler
 # ThreadSanitizer of this compiler cannot map its shadow memory under the kernel's high address
 # randomisation, so these tests run with randomisation turned off for the process.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  setarch "$(uname -m)" -R ctest --test-dir build/tsan -L es_zamanli -j "$JOBS" --output-on-failure
+  setarch "$(uname -m)" -R ctest --test-dir build/tsan -L es_zamanli -LE uctan_uca -j "$JOBS" --output-on-failure
