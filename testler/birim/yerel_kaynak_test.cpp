@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <set>
 
 namespace telvaru {
@@ -169,6 +171,19 @@ TEST(YerelKaynak, IptaldenSonraBaglantiHatasi) {
   const Sunucu s = yerel_sunucu();
   s.iptal();
   EXPECT_THROW(s.get("/iller"), SunucuHatasi);
+}
+
+// Without TELVARU_API the client's default base address and transport reach the built-in source.
+TEST(YerelKaynak, VarsayilanTabanYerlesikKaynak) {
+  const char* onceki = std::getenv("TELVARU_API");
+  const std::optional<std::string> eski =
+      onceki ? std::optional<std::string>{onceki} : std::nullopt;
+  ::unsetenv("TELVARU_API");
+  EXPECT_EQ(taban_adres(), YEREL_TABAN);
+  const Sunucu s;
+  EXPECT_EQ(s.get("/iller").size(), 81u);
+  EXPECT_EQ(s.get("/vakitler/9541").at("gunler").size(), 31u);
+  if (eski) ::setenv("TELVARU_API", eski->c_str(), 1);
 }
 
 // The default transport sends telvaru:// to the built-in source and everything else on.
