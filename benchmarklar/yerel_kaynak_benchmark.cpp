@@ -37,8 +37,7 @@ BENCHMARK(BM_bir_ilcenin_31_gunu_govde)->Unit(benchmark::kMicrosecond);
 
 // What the program does on a refresh with the built-in source: the client's envelope included.
 void BM_yerel_istemci_vakitler(benchmark::State& state) {
-  const Sunucu s(std::string{YEREL_TABAN},
-                 std::make_shared<YerelTasima>([] { return ARALIK_15; }));
+  const Sunucu s(std::string{YEREL_TABAN}, std::make_shared<YerelTasima>([] { return ARALIK_15; }));
   for (auto _ : state) benchmark::DoNotOptimize(s.get("/vakitler/9541"));
 }
 BENCHMARK(BM_yerel_istemci_vakitler)->Unit(benchmark::kMicrosecond);
