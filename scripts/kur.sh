@@ -6,7 +6,7 @@ set -euo pipefail
 PAKETLER=(
   build-essential cmake ninja-build pkg-config clang-format ccache
   nlohmann-json3-dev libcurl4-openssl-dev libicu-dev openssl ca-certificates
-  libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libssl-dev libgtest-dev libgmock-dev libbenchmark-dev libboost-dev wrk python3
 )
 
 eksik=()

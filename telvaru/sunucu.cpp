@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #ifndef TELVARU_API_VARSAYILAN
-#define TELVARU_API_VARSAYILAN "https://api.telvaru.com.tr/api/v1"
+#define TELVARU_API_VARSAYILAN "telvaru://yerel/api/v1"
 #endif
 
 namespace telvaru {

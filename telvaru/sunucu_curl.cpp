@@ -312,6 +312,4 @@ Yanit CurlTasima::gonder(std::string_view yontem, const std::string& adres,
   return Yanit{static_cast<int>(http), std::move(aktarim.govde)};
 }
 
-std::shared_ptr<Tasima> varsayilan_tasima() { return std::make_shared<CurlTasima>(); }
-
 }  // namespace telvaru

@@ -54,7 +54,9 @@ TEST(TabanAdres, OrtamDegiskeniVeSondakiEgikler) {
     OrtamDegiskeni api("TELVARU_API", nullptr);
     varsayilan = taban_adres();
   }
-  EXPECT_EQ(varsayilan.rfind("https://", 0), 0u);
+  // The build's default: the built-in source, or an HTTPS service.
+  EXPECT_TRUE(varsayilan.starts_with("telvaru://") || varsayilan.starts_with("https://"))
+      << varsayilan;
   EXPECT_TRUE(varsayilan.ends_with("/api/v1")) << varsayilan;
   {
     OrtamDegiskeni api("TELVARU_API", "");

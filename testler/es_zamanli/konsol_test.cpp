@@ -7,6 +7,9 @@
 #include "destek/yerel_sunucu.hpp"
 #include "telvaru/arayuz_api.hpp"
 #include "telvaru/json.hpp"
+#include "telvaru/vakit_hesabi.hpp"
+#include "telvaru/yerel_kaynak.hpp"
+#include "telvaru/zaman.hpp"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,52 @@ TEST_F(KonsolTesti, Oturum) {
 
   cik(*k);
   EXPECT_NE(kayit().find("Telvaru kapandı."), std::string::npos) << kayit();
+}
+
+// Without TELVARU_API the console uses the built-in times source: the place lists and the chosen
+// district's times of today come without any network, within seconds.
+TEST_F(KonsolTesti, YerlesikKaynaklaAgsizVakitler) {
+  KonsolSureci k(program, {},
+                 {{"TELVARU_VERI", klasor.yol().string()},
+                  {"TELVARU_API", ""},
+                  {"http_proxy", "http://127.0.0.1:1"},
+                  {"https_proxy", "http://127.0.0.1:1"}});
+  const Json iller = sor(k, R"(["iller"])");
+  ASSERT_EQ(iller["ok"], true) << iller;
+  ASSERT_EQ(iller["liste"].size(), 81u);
+  EXPECT_EQ(iller["liste"][39], (Json{{"id", "539"}, {"ad", "İSTANBUL"}, {"gorunen", "İstanbul"}}));
+  const Json ilceler = sor(k, R"(["ilceler", "539"])");
+  ASSERT_EQ(ilceler["liste"].size(), 39u) << ilceler;
+  bool fatih = false;
+  for (const Json& i : ilceler["liste"])
+    fatih = fatih || (i["id"] == "9541" && i["gorunen"] == "Fatih");
+  EXPECT_TRUE(fatih) << ilceler;
+
+  ASSERT_EQ(sor(k, R"(["ayarlar_kaydet", {"sehir_id": "500", "ilce_id": "50001"}])")["ok"], true);
+  const YerIlce& ilce = *yer_verisi().ilce(50001);
+  const auto son = std::chrono::steady_clock::now() + 15s;
+  Json satirlar;
+  while (std::chrono::steady_clock::now() < son) {
+    satirlar = sor(k, R"(["durum"])")["vakitler"];
+    if (satirlar.is_array() && !satirlar.empty() && satirlar[0]["saat"].is_string()) break;
+    std::this_thread::sleep_for(200ms);
+  }
+  ASSERT_TRUE(satirlar.is_array() && satirlar.size() == 5 && satirlar[0]["saat"].is_string())
+      << satirlar << "\n"
+      << kayit();
+  // Today's times as the calculation gives them (tomorrow's too, should midnight pass meanwhile).
+  auto beklenen = [&](Gun g) {
+    const GunVakitleri v = vakit_hesapla(g, ilce.enlem, ilce.boylam);
+    return std::vector<std::string>{saat_metni(v[0]), saat_metni(v[2]), saat_metni(v[3]),
+                                    saat_metni(v[4]), saat_metni(v[5])};
+  };
+  std::vector<std::string> gelen;
+  for (const Json& s : satirlar) gelen.push_back(s["saat"].get<std::string>());
+  const Gun bugun = gunu(yerel_simdi());
+  const Gun yarin{std::chrono::sys_days{bugun} + std::chrono::days{1}};
+  EXPECT_TRUE(gelen == beklenen(bugun) || gelen == beklenen(yarin)) << satirlar;
+  EXPECT_NE(kayit().find("Vakitler güncellendi (31 günlük veri)."), std::string::npos) << kayit();
+  cik(k);
 }
 
 TEST_F(KonsolTesti, TestPenceresiAcilirVeOnBesSaniyedeBiter) {
