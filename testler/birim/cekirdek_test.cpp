@@ -20,12 +20,12 @@ TEST(CekirdekKurulum, LoadsTheStoresAndTheDistrictsCachedDays) {
   GeciciKlasor klasor;
   vakit_onbellegi_yaz(klasor.yol(), "9541", test_gunleri());
   auto c = cekirdek();
-  EXPECT_EQ(c->ayarlar.get("ilce_id"), "9541");
-  EXPECT_EQ(c->vakitler.ilce_id(), "9541");
-  EXPECT_EQ(c->vakitler.vakit_listesi(TEST_GUNU).size(), 5u);
-  EXPECT_EQ(c->cihaz.size(), 36u);
+  EXPECT_EQ(c->ayarlar().get("ilce_id"), "9541");
+  EXPECT_EQ(c->vakitler().ilce_id(), "9541");
+  EXPECT_EQ(c->vakitler().vakit_listesi(TEST_GUNU).size(), 5u);
+  EXPECT_EQ(c->cihaz().size(), 36u);
   EXPECT_EQ(c->simdi(), an(13, 0));
-  EXPECT_FALSE(c->zamanlayici.bitti());
+  EXPECT_FALSE(c->zamanlayici().bitti());
   EXPECT_TRUE(kayit_mesajlari(klasor.yol()).empty());  // nothing ran, nothing was logged
 }
 
@@ -49,7 +49,7 @@ TEST_P(AyarKaydiTest, ChecksClampsAndWritesOnce) {
   GeciciKlasor klasor;
   if (!k.onceki.empty()) json_yaz("ayarlar.json", k.onceki);
   auto c = cekirdek();
-  const Json once = c->ayarlar.kopya();
+  const Json once = c->ayarlar().kopya();
   const std::string dosya_once = klasor.oku("ayarlar.json");
 
   if (k.hata) {
@@ -59,14 +59,14 @@ TEST_P(AyarKaydiTest, ChecksClampsAndWritesOnce) {
     } catch (const GirdiHatasi& e) {
       EXPECT_STREQ(e.what(), k.hata);
     }
-    EXPECT_EQ(c->ayarlar.kopya(), once);
+    EXPECT_EQ(c->ayarlar().kopya(), once);
     EXPECT_EQ(klasor.oku("ayarlar.json"), dosya_once);
-    EXPECT_EQ(c->vakitler.ilce_id(), once["ilce_id"].get<std::string>());
+    EXPECT_EQ(c->vakitler().ilce_id(), once["ilce_id"].get<std::string>());
     return;
   }
 
   EXPECT_EQ(c->ayarlar_kaydet(k.girdi), k.sonuc);
-  const Json sonra = c->ayarlar.kopya();
+  const Json sonra = c->ayarlar().kopya();
   for (auto& [anahtar, deger] : k.beklenen.items()) {
     EXPECT_EQ(sonra[anahtar], deger) << anahtar;
   }
@@ -76,7 +76,7 @@ TEST_P(AyarKaydiTest, ChecksClampsAndWritesOnce) {
   }
   EXPECT_FALSE(sonra.contains("bilinmeyen"));
   EXPECT_EQ(json_oku("ayarlar.json"), sonra);
-  EXPECT_EQ(c->vakitler.ilce_id(), sonra["ilce_id"].get<std::string>());
+  EXPECT_EQ(c->vakitler().ilce_id(), sonra["ilce_id"].get<std::string>());
 }
 
 const std::string UZUN_AD = [] {
@@ -171,12 +171,12 @@ TEST(ProgramKaydi, NormalisesAndStoresTheSwitchesAsTruthValues) {
                                  0, "evet");
   std::vector<Adim> beklenen{{90, 100}, {450, 35}, {480, 50}};
   EXPECT_EQ(liste, beklenen);
-  EXPECT_EQ(c->ayarlar.get("program"), Json::parse("[[90, 100], [450, 35], [480, 50]]"));
-  EXPECT_EQ(c->ayarlar.get("program_acik"), false);
-  EXPECT_EQ(c->ayarlar.get("program_baslat"), true);
+  EXPECT_EQ(c->ayarlar().get("program"), Json::parse("[[90, 100], [450, 35], [480, 50]]"));
+  EXPECT_EQ(c->ayarlar().get("program_acik"), false);
+  EXPECT_EQ(c->ayarlar().get("program_baslat"), true);
 
   EXPECT_TRUE(c->program_kaydet(nullptr, true, true).empty());
-  EXPECT_EQ(c->ayarlar.get("program"), Json::array());
+  EXPECT_EQ(c->ayarlar().get("program"), Json::array());
 }
 
 TEST(Kayit, LineForm) {
@@ -238,14 +238,16 @@ INSTANTIATE_TEST_SUITE_P(Boyutlar, KayitDondurmeTest,
 
 TEST(Kayit, AnUnwritableFolderLosesTheLineQuietly) {
   GeciciKlasor klasor;
-  auto c = cekirdek();
   // A data folder below a regular file can be neither created nor written, also as root.
   GeciciKlasor baska(false);
   baska.yaz("dosya", "");
-  ::setenv("TELVARU_VERI", (baska.yol() / "dosya" / "veri").c_str(), 1);
-  c->log("kaybolur");
-  ::setenv("TELVARU_VERI", klasor.yol().c_str(), 1);
-  c->log("yazılır");
+  const auto yazilamaz = baska.yol() / "dosya" / "veri";
+  Kayit kayip(yazilamaz);
+  kayip.yaz("kaybolur");
+  kayip.yaz("yine kaybolur");
+  EXPECT_FALSE(std::filesystem::exists(yazilamaz / "kayit.txt"));
+  Kayit kayit(klasor.yol());
+  kayit.yaz("yazılır");
   EXPECT_EQ(kayit_mesajlari(klasor.yol()), std::vector<std::string>{"yazılır"});
 }
 

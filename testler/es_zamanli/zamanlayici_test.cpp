@@ -35,12 +35,12 @@ TEST_F(ZamanlayiciTest, OgleOpensAtItsStartAndEndsAtItsEnd) {
   EXPECT_EQ(a->vakit, an(13, 11));
   EXPECT_EQ(a->baslangic, an(13, 10));
   EXPECT_EQ(a->bitis, an(13, 17));
-  EXPECT_EQ(a->mod, "duraklat");
+  EXPECT_EQ(a->mod, medya::Mod::duraklat);
   EXPECT_FALSE(a->test);
   EXPECT_EQ(a->kimlik(), "2026-10-13T13:17:00");
   EXPECT_TRUE(mesaj_var("Öğle ezanı: müzik durduruluyor, bitiş 13:17."));
   EXPECT_FALSE(caliyor(*arka, "spotify"));
-  EXPECT_EQ(c->zamanlayici.aktif_kopya().medya_ozet.adlar, std::vector<std::string>{"Spotify"});
+  EXPECT_EQ(c->zamanlayici().aktif_kopya().medya_ozet.adlar, std::vector<std::string>{"Spotify"});
 
   // Someone starts the player again: the next tick pauses it again, without a second line.
   arka->cal(SPOTIFY);
@@ -53,7 +53,7 @@ TEST_F(ZamanlayiciTest, OgleOpensAtItsStartAndEndsAtItsEnd) {
   EXPECT_FALSE(aktif());
   EXPECT_TRUE(mesaj_var("Öğle ezanı bitti."));
   EXPECT_TRUE(caliyor(*arka, "spotify"));
-  EXPECT_TRUE(c->zamanlayici.aktif_kopya().medya_ozet.adlar.empty());
+  EXPECT_TRUE(c->zamanlayici().aktif_kopya().medya_ozet.adlar.empty());
   EXPECT_EQ(mesaj_sayisi("Öğle ezanı: müzik durduruluyor, bitiş 13:17."), 1u);
 }
 
@@ -62,10 +62,10 @@ TEST_F(ZamanlayiciTest, KisModeReportsTheVolumeDownInTheSummary) {
   arka->seviye_ver(0.6);
   adim(an(13, 12));
   EXPECT_TRUE(mesaj_var("Öğle ezanı: ses kısılıyor, bitiş 13:17."));
-  EXPECT_TRUE(c->zamanlayici.aktif_kopya().medya_ozet.ses_kisik);
+  EXPECT_TRUE(c->zamanlayici().aktif_kopya().medya_ozet.ses_kisik);
   EXPECT_TRUE(arka->sessiz());
   adim(an(13, 17));
-  EXPECT_FALSE(c->zamanlayici.aktif_kopya().medya_ozet.ses_kisik);
+  EXPECT_FALSE(c->zamanlayici().aktif_kopya().medya_ozet.ses_kisik);
   EXPECT_DOUBLE_EQ(arka->seviye(), 0.6);
 }
 
@@ -95,7 +95,7 @@ TEST_P(AyarDegisimiTest, TheOpenWindowFollowsTheSettings) {
   if (a) {
     EXPECT_EQ(a->baslangic, d.baslangic);
     EXPECT_EQ(a->bitis, d.bitis);
-    EXPECT_EQ(a->mod, "duraklat");  // a new mode applies from the next window on
+    EXPECT_EQ(a->mod, medya::Mod::duraklat);  // a new mode applies from the next window on
     EXPECT_EQ(arka->say("oynat"), 0u);
   } else {
     EXPECT_TRUE(caliyor(*arka, "spotify"));
@@ -149,12 +149,12 @@ TEST_F(ZamanlayiciTest, DevamSkipsTheWindowUntilItsEndMoves) {
   adim(an(13, 12));
   ASSERT_TRUE(aktif());
 
-  ardindan([&] { c->zamanlayici.komut("devam"); });
+  ardindan([&] { c->zamanlayici().komut(Komut::devam); });
   EXPECT_FALSE(aktif());
   EXPECT_TRUE(caliyor(*arka, "spotify"));
   EXPECT_TRUE(mesaj_var("Öğle ezanı için müzik erken devam ettirildi."));
   EXPECT_FALSE(mesaj_var("Öğle ezanı bitti."));
-  EXPECT_EQ(c->durum.get("atlanan_bitis"), "2026-10-13T13:17:00");
+  EXPECT_EQ(c->durum().get("atlanan_bitis"), "2026-10-13T13:17:00");
 
   adim(an(13, 13));
   EXPECT_FALSE(aktif());
@@ -169,7 +169,7 @@ TEST_F(ZamanlayiciTest, DevamSkipsTheWindowUntilItsEndMoves) {
   adim(an(13, 19));
   EXPECT_FALSE(aktif());
   auto once = zamanlayici_mesajlari().size();
-  ardindan([&] { c->zamanlayici.komut("devam"); });
+  ardindan([&] { c->zamanlayici().komut(Komut::devam); });
   EXPECT_EQ(zamanlayici_mesajlari().size(), once);
 }
 
@@ -179,7 +179,7 @@ TEST_F(ZamanlayiciTest, TestDuringAPrayerWindowAndAfterFifteenSeconds) {
   adim(an(13, 12));
   ASSERT_TRUE(aktif());
 
-  ardindan([&] { c->zamanlayici.komut("test"); });
+  ardindan([&] { c->zamanlayici().komut(Komut::test); });
   auto a = aktif();
   ASSERT_TRUE(a);
   EXPECT_TRUE(a->test);
@@ -207,12 +207,12 @@ TEST_F(ZamanlayiciTest, TestDuringAPrayerWindowAndAfterFifteenSeconds) {
 TEST_F(ZamanlayiciTest, DevamDuringTheTestStoresNoIdentityAndThePrayerReturns) {
   kur();
   adim(an(13, 12));
-  ardindan([&] { c->zamanlayici.komut("test"); });
+  ardindan([&] { c->zamanlayici().komut(Komut::test); });
   ASSERT_TRUE(aktif() && aktif()->test);
 
-  ardindan([&] { c->zamanlayici.komut("devam"); });
+  ardindan([&] { c->zamanlayici().komut(Komut::devam); });
   EXPECT_TRUE(mesaj_var("Test ezanı için müzik erken devam ettirildi."));
-  EXPECT_TRUE(c->durum.get("atlanan_bitis").is_null());
+  EXPECT_TRUE(c->durum().get("atlanan_bitis").is_null());
   auto a = aktif();
   ASSERT_TRUE(a);  // the tick right after the command opened the prayer window again
   EXPECT_EQ(a->kod, "Ogle");
@@ -225,9 +225,9 @@ TEST_F(ZamanlayiciTest, TestRunsInClosingHoursWithEveryPrayerDisabled) {
                    {"program_acik", true},
                    {"program", Json::array({Json::array({0, 0})})}}});
   adim(an(3, 0));
-  ASSERT_TRUE(dogru_mu(c->durum.get("program_kapali")));
+  ASSERT_TRUE(dogru_mu(c->durum().get("program_kapali")));
 
-  ardindan([&] { c->zamanlayici.komut("test"); });
+  ardindan([&] { c->zamanlayici().komut(Komut::test); });
   ASSERT_TRUE(aktif());
   EXPECT_TRUE(mesaj_var("Test ezanı: müzik durduruluyor, bitiş 03:00."));
 
@@ -245,7 +245,7 @@ TEST_F(ZamanlayiciTest, AWindowBeginningInClosingHoursStaysSkipped) {
 
   adim(an(13, 10));
   EXPECT_FALSE(aktif());
-  EXPECT_EQ(c->durum.get("atlanan_bitis"), "2026-10-13T13:17:00");
+  EXPECT_EQ(c->durum().get("atlanan_bitis"), "2026-10-13T13:17:00");
   EXPECT_TRUE(mesaj_var("Öğle ezanı kapanış saatinde; müzik zaten kapalı."));
 
   adim(an(13, 11));
@@ -282,10 +282,10 @@ TEST_F(ZamanlayiciTest, OverlappingWindowsHandOverWithoutTheEndLine) {
   EXPECT_TRUE(mesaj_var("İkindi ezanı: müzik durduruluyor, bitiş 13:26."));
 }
 
-TEST_F(ZamanlayiciTest, UnknownCommandsActLikeAyar) {
+TEST_F(ZamanlayiciTest, AyarKomutuHemenTikletir) {
   kur();
   saat.ayarla(an(13, 12));
-  ardindan([&] { c->zamanlayici.komut("bilinmeyen"); });
+  ardindan([&] { c->zamanlayici().komut(Komut::ayar); });
   EXPECT_TRUE(aktif());
 }
 
