@@ -204,7 +204,9 @@ void Zamanlayici::_program(const AyarOzeti& ayarlar, Zaman simdi, Yineleme yinel
 }
 
 void Zamanlayici::_ezan(const AyarOzeti& ayarlar, Zaman simdi) {
-  if (_test_bitis && simdi >= *_test_bitis) _test_bitis.reset();
+  // The test window ends after its seconds, and also when the clock has been set back before its
+  // start: it would otherwise last as long as the clock was moved.
+  if (_test_bitis && (simdi >= *_test_bitis || simdi < *_test_baslangic)) _test_bitis.reset();
 
   std::optional<Pencere> aday;
   const bool test = _test_bitis.has_value();
