@@ -15,7 +15,7 @@ TEST(Plist, YaziciAnahtarlariSiralarVeKacisYapar) {
   d["b"] = "a & b < c > d \" e ' f";
   d["Z"] = true;
   d["a"] = Json::array({"x", 7, false});
-  d["Empty"] = Json::object();
+  d["Bos"] = Json::object();
   EXPECT_EQ(plist_yaz(d),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "

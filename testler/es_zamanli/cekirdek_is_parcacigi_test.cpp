@@ -29,7 +29,7 @@ struct Dogrulama {
 
 class DogrulamaTest : public CekirdekDuzenegi, public ::testing::WithParamInterface<Dogrulama> {};
 
-TEST_P(DogrulamaTest, StartAfterTheNightClosing) {
+TEST_P(DogrulamaTest, GeceKapanisindanSonraBaslatma) {
   const auto& d = GetParam();
   kur({.ayarlar = {{"program_acik", true}, {"program_baslat", true}},
        .durum = Json{{"program_kapali", true}, {"program_son", "2026-10-12T23:15:00"}}});
@@ -59,11 +59,11 @@ TEST_P(DogrulamaTest, StartAfterTheNightClosing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Durumlar, DogrulamaTest,
-                         ::testing::Values(Dogrulama{"MusicPlays", false, 2, 2},
-                                           Dogrulama{"MusicStopped", true, 2, 3}),
+                         ::testing::Values(Dogrulama{"MuzikCaliyor", false, 2, 2},
+                                           Dogrulama{"MuzikDurmus", true, 2, 3}),
                          [](const auto& bilgi) { return std::string{bilgi.param.ad}; });
 
-TEST_F(CekirdekTest, EachStepOnceAndAProgramSaveForcesItOnce) {
+TEST_F(CekirdekTest, HerAdimBirKezProgramKaydiBirKezZorlar) {
   kur({.ayarlar = {{"program_acik", true}}});
   adim(an(8, 0));
   adim(an(8, 10));
@@ -84,7 +84,7 @@ TEST_F(CekirdekTest, EachStepOnceAndAProgramSaveForcesItOnce) {
   EXPECT_FALSE(mesaj_var("Ses programı: ses %100."));
 }
 
-TEST_F(CekirdekTest, CikisDuringAWindowRestoresAndReturnsAtOnce) {
+TEST_F(CekirdekTest, PenceredeCikisGeriAlirVeHemenDoner) {
   kur({.ayarlar = {{"mod", "kis"}}});
   arka->seviye_ver(0.6);
   adim(an(13, 12));
@@ -106,7 +106,7 @@ TEST_F(CekirdekTest, CikisDuringAWindowRestoresAndReturnsAtOnce) {
   EXPECT_EQ(m.front(), "Telvaru başladı.");
 }
 
-TEST_F(CekirdekTest, AfterACikisThatGaveUpNoWindowOpens) {
+TEST_F(CekirdekTest, VazgecilenCikistanSonraPencereAcilmaz) {
   kur();
   // The network worker reads the same clock (the times store's day); its first refresh is over
   // before the gate closes, so the reader held at the gate is the scheduler.
@@ -134,7 +134,7 @@ TEST_F(CekirdekTest, AfterACikisThatGaveUpNoWindowOpens) {
   EXPECT_EQ(zamanlayici_mesajlari().back(), "Telvaru kapandı.");
 }
 
-TEST_F(CekirdekTest, StoppingACoreThatNeverStartedReturnsAtOnce) {
+TEST_F(CekirdekTest, HicBaslamamisCekirdegiDurdurmakHemenDoner) {
   kur({.baslat = false});
   auto bas = steady_clock::now();
   c->durdur();
@@ -143,7 +143,7 @@ TEST_F(CekirdekTest, StoppingACoreThatNeverStartedReturnsAtOnce) {
   EXPECT_FALSE(mesaj_var("Telvaru kapandı."));
 }
 
-TEST_F(CekirdekTest, DurdurCancelsAHangingDownload) {
+TEST_F(CekirdekTest, DurdurAsiliIndirmeyiIptalEder) {
   tasima->asili_kal(true);
   kur();
   ASSERT_TRUE(tasima->istek_bekle(1, seconds{10}));
@@ -160,7 +160,7 @@ TEST_F(CekirdekTest, DurdurCancelsAHangingDownload) {
             0);
 }
 
-TEST_F(CekirdekTest, TheNetworkWorkerRefreshesAtStartAndWhenTheDistrictChanges) {
+TEST_F(CekirdekTest, AgIscisiBaslangictaVeIlceDegisinceYeniler) {
   Json gunler = Json::object();
   for (int i = 0; i < 30; ++i) {
     gunler[tarih_metni(Gun{local_days{TEST_GUNU} + days{i}})] =
@@ -185,7 +185,7 @@ TEST_F(CekirdekTest, TheNetworkWorkerRefreshesAtStartAndWhenTheDistrictChanges) 
 
 // The status record gathers the clock, the stores, the scheduler's pair and the backend's notice;
 // a bridge thread reads it while the scheduler ticks.
-TEST_F(CekirdekTest, OzetReadsEveryPieceWhileTheSchedulerTicks) {
+TEST_F(CekirdekTest, OzetZamanlayiciTiklerkenHerParcayiOkur) {
   kur();
   arka->cal(SPOTIFY);
   arka->izin_ver("Otomasyon izni verilmedi.");
@@ -213,7 +213,7 @@ TEST_F(CekirdekTest, OzetReadsEveryPieceWhileTheSchedulerTicks) {
 
 // Writers on many threads while the log passes its limit: every line arrives whole, exactly once,
 // in kayit.txt or in the old log.
-TEST(KayitEsZamanli, LinesStayWholeAcrossTheRotation) {
+TEST(KayitEsZamanli, SatirlarDondurmeBoyuncaButunKalir) {
   GeciciKlasor klasor;
   auto tasima = std::make_shared<SahteServis>();
   Cekirdek c{sahte_sunucu(tasima), std::make_unique<medya::Arka>()};

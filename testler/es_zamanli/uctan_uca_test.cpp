@@ -29,7 +29,7 @@ std::size_t say(const std::filesystem::path& klasor, const std::string& mesaj) {
   return static_cast<std::size_t>(std::count(m.begin(), m.end(), mesaj));
 }
 
-TEST(UctanUca, RunsHeadlessWithTheNullBackend) {
+TEST(UctanUca, BosArkaylaPenceresizCalisir) {
   GeciciKlasor klasor;
   json_yaz("ayarlar.json", Json{{"fade_sn", 0}});
   const Gun bugun = TEST_GUNU;  // the times store counts days from the core's clock

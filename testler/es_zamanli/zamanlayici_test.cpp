@@ -19,7 +19,7 @@ bool caliyor(const SahteArka& arka, const std::string& anahtar) {
   return false;
 }
 
-TEST_F(ZamanlayiciTest, OgleOpensAtItsStartAndEndsAtItsEnd) {
+TEST_F(ZamanlayiciTest, OgleBaslangictaAcilirBitisteKapanir) {
   kur();
   arka->cal(SPOTIFY);
 
@@ -57,7 +57,7 @@ TEST_F(ZamanlayiciTest, OgleOpensAtItsStartAndEndsAtItsEnd) {
   EXPECT_EQ(mesaj_sayisi("Öğle ezanı: müzik durduruluyor, bitiş 13:17."), 1u);
 }
 
-TEST_F(ZamanlayiciTest, KisModeReportsTheVolumeDownInTheSummary) {
+TEST_F(ZamanlayiciTest, KisModuOzetteSesinKisikOldugunuBildirir) {
   kur({.ayarlar = {{"mod", "kis"}}});
   arka->seviye_ver(0.6);
   adim(an(13, 12));
@@ -81,7 +81,7 @@ struct AyarDegisimi {
 class AyarDegisimiTest : public CekirdekDuzenegi,
                          public ::testing::WithParamInterface<AyarDegisimi> {};
 
-TEST_P(AyarDegisimiTest, TheOpenWindowFollowsTheSettings) {
+TEST_P(AyarDegisimiTest, AcikPencereAyarlariIzler) {
   const auto& d = GetParam();
   kur();
   arka->cal(SPOTIFY);
@@ -105,15 +105,16 @@ TEST_P(AyarDegisimiTest, TheOpenWindowFollowsTheSettings) {
 INSTANTIATE_TEST_SUITE_P(
     Durumlar, AyarDegisimiTest,
     ::testing::Values(
-        AyarDegisimi{"LongerAfter", {{"sonra_dk", 10}}, true, an(13, 10), an(13, 21)},
-        AyarDegisimi{"OnceAloneKeepsTheStart", {{"once_dk", 5}}, true, an(13, 10), an(13, 17)},
-        AyarDegisimi{"BothMove", {{"once_dk", 5}, {"sonra_dk", 10}}, true, an(13, 6), an(13, 21)},
-        AyarDegisimi{"NewMode", {{"mod", "kis"}}, true, an(13, 10), an(13, 17)},
-        AyarDegisimi{"ShorterAfterEnds", {{"sonra_dk", 1}}, false, {}, {}},
-        AyarDegisimi{"PrayerDisabledEnds", {{"vakitler", {{"Ogle", false}}}}, false, {}, {}}),
+        AyarDegisimi{"SonrasiUzar", {{"sonra_dk", 10}}, true, an(13, 10), an(13, 21)},
+        AyarDegisimi{"YalnizOnceBaslangiciKorur", {{"once_dk", 5}}, true, an(13, 10), an(13, 17)},
+        AyarDegisimi{
+            "IkisiDeKayar", {{"once_dk", 5}, {"sonra_dk", 10}}, true, an(13, 6), an(13, 21)},
+        AyarDegisimi{"YeniMod", {{"mod", "kis"}}, true, an(13, 10), an(13, 17)},
+        AyarDegisimi{"KisalanSonrasiBitirir", {{"sonra_dk", 1}}, false, {}, {}},
+        AyarDegisimi{"VakitKapanincaBiter", {{"vakitler", {{"Ogle", false}}}}, false, {}, {}}),
     [](const auto& bilgi) { return std::string{bilgi.param.ad}; });
 
-TEST_F(ZamanlayiciTest, SpotifyOnlyAppliesAtTheNextEnforcement) {
+TEST_F(ZamanlayiciTest, YalnizSpotifySonrakiZorlamadaGecerliOlur) {
   kur();
   adim(an(13, 12));
   ASSERT_TRUE(aktif());
@@ -123,7 +124,7 @@ TEST_F(ZamanlayiciTest, SpotifyOnlyAppliesAtTheNextEnforcement) {
   EXPECT_EQ(cagrilar.back().arg, Json(true));
 }
 
-TEST_F(ZamanlayiciTest, NewTimesEndTheOldWindowAndOpenTheNewOneInOneTick) {
+TEST_F(ZamanlayiciTest, YeniVakitlerEskiPencereyiKapatipYenisiniTekTiktaAcar) {
   vakit_onbellegi_yaz(klasor.yol(), "9542", test_gunleri("13:12"));
   kur();
   arka->cal(SPOTIFY);
@@ -143,7 +144,7 @@ TEST_F(ZamanlayiciTest, NewTimesEndTheOldWindowAndOpenTheNewOneInOneTick) {
   EXPECT_FALSE(caliyor(*arka, "spotify"));
 }
 
-TEST_F(ZamanlayiciTest, DevamSkipsTheWindowUntilItsEndMoves) {
+TEST_F(ZamanlayiciTest, DevamPencereyiBitisiDegisenedekAtlar) {
   kur();
   arka->cal(SPOTIFY);
   adim(an(13, 12));
@@ -173,7 +174,7 @@ TEST_F(ZamanlayiciTest, DevamSkipsTheWindowUntilItsEndMoves) {
   EXPECT_EQ(zamanlayici_mesajlari().size(), once);
 }
 
-TEST_F(ZamanlayiciTest, TestDuringAPrayerWindowAndAfterFifteenSeconds) {
+TEST_F(ZamanlayiciTest, EzanPenceresindeTestVeOnBesSaniyeSonrasi) {
   kur();
   arka->cal(SPOTIFY);
   adim(an(13, 12));
@@ -204,7 +205,7 @@ TEST_F(ZamanlayiciTest, TestDuringAPrayerWindowAndAfterFifteenSeconds) {
   EXPECT_EQ(mesaj_sayisi("Öğle ezanı: müzik durduruluyor, bitiş 13:17."), 2u);
 }
 
-TEST_F(ZamanlayiciTest, DevamDuringTheTestStoresNoIdentityAndThePrayerReturns) {
+TEST_F(ZamanlayiciTest, TestteDevamKimlikSaklamazEzanGeriGelir) {
   kur();
   adim(an(13, 12));
   ardindan([&] { c->zamanlayici().komut(Komut::test); });
@@ -218,7 +219,7 @@ TEST_F(ZamanlayiciTest, DevamDuringTheTestStoresNoIdentityAndThePrayerReturns) {
   EXPECT_EQ(a->kod, "Ogle");
 }
 
-TEST_F(ZamanlayiciTest, TestRunsInClosingHoursWithEveryPrayerDisabled) {
+TEST_F(ZamanlayiciTest, TestKapanisSaatindeVeTumVakitlerKapaliykenCalisir) {
   Json kapali_vakitler = Json::object();
   for (auto kod : KODLAR) kapali_vakitler[std::string{kod}] = false;
   kur({.ayarlar = {{"vakitler", kapali_vakitler},
@@ -236,7 +237,7 @@ TEST_F(ZamanlayiciTest, TestRunsInClosingHoursWithEveryPrayerDisabled) {
   EXPECT_TRUE(mesaj_var("Test ezanı bitti."));
 }
 
-TEST_F(ZamanlayiciTest, AWindowBeginningInClosingHoursStaysSkipped) {
+TEST_F(ZamanlayiciTest, KapanisSaatindeBaslayanPencereAtlanmisKalir) {
   kur({.ayarlar = {{"program_acik", true},
                    {"program", Json::array({Json::array({780, 0}), Json::array({795, 50})})}}});
   arka->cal(SPOTIFY);
@@ -257,7 +258,7 @@ TEST_F(ZamanlayiciTest, AWindowBeginningInClosingHoursStaysSkipped) {
   EXPECT_FALSE(mesaj_var("Öğle ezanı: müzik durduruluyor, bitiş 13:17."));
 }
 
-TEST_F(ZamanlayiciTest, AClosingDuringAnOpenWindowLeavesItOpen) {
+TEST_F(ZamanlayiciTest, AcikPencereSirasindakiKapanisOnuAcikBirakir) {
   kur({.ayarlar = {{"program_acik", true},
                    {"program", Json::array({Json::array({600, 50}), Json::array({792, 0})})}}});
   adim(an(13, 10));
@@ -267,7 +268,7 @@ TEST_F(ZamanlayiciTest, AClosingDuringAnOpenWindowLeavesItOpen) {
   EXPECT_TRUE(aktif());
 }
 
-TEST_F(ZamanlayiciTest, OverlappingWindowsHandOverWithoutTheEndLine) {
+TEST_F(ZamanlayiciTest, UstUsteBinenPencerelerBitisSatirsizDevreder) {
   kur({.ayarlar = {{"once_dk", 5}}, .gunler = test_gunleri("13:11", "13:20")});
   arka->cal(SPOTIFY);
   adim(an(13, 16));
