@@ -230,7 +230,7 @@ test("ayarlar: il değişince ilçeler o ille istenir, kayıt doğru nesneyle gi
   await o.yaz("#ay-sonra", "12");
   await o.tikla('.vakit-kutu:has(input[value="Imsak"])');
   await o.tikla('.vakit-kutu:has(input[value="Yatsi"])');
-  await o.ekran(CIKTI, "ayarlar_dar");
+  await o.ekran(CIKTI, "ayarlar_duzenleniyor_dar");
   await o.tikla("#ay-kaydet");
   const kayit = await o.cagri_bekle("ayarlar_kaydet");
   assert.deepEqual(kayit, [

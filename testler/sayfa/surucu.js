@@ -75,8 +75,16 @@ class Oturum {
     o.cerceveli = !o.pencere; // MiniBrowser'ın araç çubuğu dar pencereye izin vermez: çerçeve içinde sınanır
     const kapi = await _bos_kapi();
     const adres = `http://127.0.0.1:${kapi}`;
+    // telvaru-pencere yalnızca TELVARU_OTOMASYON=1 iken sürülmeye izin verir ve yalnızca
+    // TELVARU_ARAYUZ klasörünün içine gider; ikisi de sürücüden pencereye geçer.
+    const ortam = { ...process.env };
+    if (o.pencere) {
+      ortam.TELVARU_OTOMASYON = "1";
+      ortam.TELVARU_ARAYUZ = path.join(KOK, "arayuz");
+    }
     o.surec = spawn(process.env.WEBKIT_SURUCU || "WebKitWebDriver", [`--port=${kapi}`], {
       stdio: ["ignore", "inherit", "inherit"],
+      env: ortam,
     });
     await _hazir_bekle(adres, o.surec, 15000);
     const yetenekler = new Capabilities();
@@ -143,8 +151,10 @@ class Oturum {
       // Pencerenin kenarları ve başlığı için fark ölçülüp eklenir: görünen alan tam istenen boyda olsun.
       await this.d.manage().window().setRect({ width: genislik, height: yukseklik });
       const [ig, iy] = await this.d.executeScript("return [innerWidth, innerHeight]");
-      if (ig !== genislik || iy !== yukseklik) {
-        await this.d.manage().window().setRect({ width: 2 * genislik - ig, height: 2 * yukseklik - iy });
+      const eg = genislik + Math.max(0, genislik - ig);
+      const ey = yukseklik + Math.max(0, yukseklik - iy);
+      if (ig > 0 && iy > 0 && (eg !== genislik || ey !== yukseklik)) {
+        await this.d.manage().window().setRect({ width: eg, height: ey });
       }
     }
     await this.bekle(
