@@ -7,6 +7,8 @@ const program = {
   acik: true,
   baslat: true,
   degisti: false, // kullanıcı düzenliyor; durum kaydı taslağın üstüne yazmaz
+  _anahtar: "", // taslağın yüklendiği program (adımlar ve anahtarlar)
+  _beklenen: null, // kaydedilen program durum kaydında görünene dek: {anahtar, son}
   baslat_alt: "",
 };
 
@@ -22,6 +24,12 @@ function program_durumdan(p) {
   if (program.degisti) return;
   const anahtar = JSON.stringify([p.adimlar, p.acik, p.baslat]);
   if (program._anahtar === anahtar) return;
+  // Kayıttan hemen sonra gelen bir kayıt, kaydedilmeden önce hazırlanmış olabilir: kaydedilen
+  // program durum kaydında görünene dek (en çok 3 saniye) eski program taslağın üstüne yazılmaz.
+  if (program._beklenen) {
+    if (anahtar !== program._beklenen.anahtar && Date.now() < program._beklenen.son) return;
+    program._beklenen = null;
+  }
   program._anahtar = anahtar;
   _taslak_yukle(p.adimlar);
   program.acik = !!p.acik;
@@ -147,7 +155,8 @@ async function program_kaydet() {
   // Program adımları düzgünleştirip döndürür: gösterilen, kaydedilenin ta kendisi olsun.
   _taslak_yukle(cevap.adimlar);
   program.degisti = false;
-  program._anahtar = "";
+  program._anahtar = JSON.stringify([cevap.adimlar, program.acik, program.baslat]);
+  program._beklenen = { anahtar: program._anahtar, son: Date.now() + 3000 };
   program_ciz();
   _mesaj($("pr-mesaj"), "Program kaydedildi.", "basari");
 }

@@ -28,7 +28,9 @@ function gorunum_sec(ad) {
 
 // ---- Bugün görünümü
 
-function vakitleri_ciz(satirlar) {
+function vakitleri_ciz(satirlar, ezan) {
+  // Süren (test olmayan) bir sessizliğin vakti "sıradaki" değil "şu an" diye işaretlenir.
+  const suruyor = !!ezan && !ezan.test;
   const liste = $("vakit-listesi");
   const satir_listesi = Array.isArray(satirlar) ? satirlar : [];
   while (liste.children.length > satir_listesi.length) liste.lastChild.remove();
@@ -47,7 +49,7 @@ function vakitleri_ciz(satirlar) {
     yaz(li.querySelector(".vakit-ad"), v.ad);
     yaz(li.querySelector(".vakit-saat"), v.saat == null ? "—" : v.saat);
     let durum = "";
-    if (v.siradaki) durum = "sıradaki";
+    if (v.siradaki) durum = suruyor ? "şu an" : "sıradaki";
     else if (!v.acik) durum = "sessize alınmaz";
     yaz(li.querySelector(".vakit-durum"), durum);
   });
@@ -138,7 +140,7 @@ function durumu_ciz(d) {
   uyarilari_ciz(d.uyarilar);
   ezani_ciz(d.ezan);
   sonrakini_ciz(d.sonraki);
-  vakitleri_ciz(d.vakitler);
+  vakitleri_ciz(d.vakitler, d.ezan);
   program_ozetini_ciz(d.program);
   program_durumdan(d.program);
   ayarlar_durumdan(d);

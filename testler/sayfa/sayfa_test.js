@@ -3,7 +3,7 @@
 // reddin mesajını gösterdiğini sınar; iki pencere boyunda ekran görüntüleri bırakır.
 "use strict";
 
-const { test, before, after, beforeEach } = require("node:test");
+const { test: _test, before, after, beforeEach } = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("fs");
 const path = require("path");
@@ -26,6 +26,9 @@ const BOYUTLAR = [
 ];
 
 let o;
+
+// Takılan bir adım testi asmasın: her test en çok bir dakika sürer.
+const test = (ad, fn) => _test(ad, { timeout: 60000 }, fn);
 
 before(async () => {
   o = await Oturum.ac();
@@ -108,6 +111,7 @@ test("normal gün: vakit satırları, sıradaki sessizlik ve ses programı kayı
     siniflar.map(([kod, s]) => [kod, s.includes("gecti"), s.includes("kapali"), s.includes("siradaki")]),
     d.vakitler.map((v) => [v.kod, v.gecti, !v.acik, v.siradaki]),
   );
+  assert.deepEqual(await metinler("#vakit-listesi li.siradaki .vakit-durum"), ["sıradaki"]);
   assert.equal(await o.metin("#sonraki-ad"), "Öğle");
   assert.equal(await o.metin("#sonraki-saat"), "13:04");
   assert.equal(await o.metin("#sonraki-kalan"), "1 sa 29 dk sonra");
@@ -141,6 +145,7 @@ test("süren sessizlik: geri sayım, duraklatılan oynatıcılar ve devam düğm
   assert.equal(await o.metin("#ezan-kart-alt"), "Duraklatıldı · tekrar açılırsa yine durur");
   assert.equal(await o.metin("#ezan-geri-sayim"), "4:55");
   assert.equal(await o.metin("#ezan-ad"), "Öğle");
+  assert.deepEqual(await metinler("#vakit-listesi li.siradaki .vakit-durum"), ["şu an"]);
   await o.cagrilari_sil();
   await o.tikla("#devam");
   await o.cagri_bekle("devam");
@@ -354,8 +359,12 @@ test("ses programı: saat değiştirme, silme, ekleme ve anahtarlar doğru argü
       false,
     ],
   ]);
-  // Dönen düzgünleşmiş adımlar çizilir.
+  // Dönen düzgünleşmiş adımlar çizilir; program onları artık durum kaydında da verir.
   await o.bekle("return document.querySelectorAll('#pr-adimlar .adim').length === 5", "dönen adımlar çizilmedi");
+  const sonra = structuredClone(DURUMLAR.normal);
+  Object.assign(sonra.program, { adimlar: donen, baslat: false, baslatanlar: [] });
+  await o.durum_degistir(sonra);
+  await new Promise((coz) => setTimeout(coz, 1200));
   assert.deepEqual(
     await o.d.executeScript(
       "return Array.from(document.querySelectorAll('#pr-adimlar .adim'), (a) => [a.querySelector('.pr-saat').value, a.querySelector('.pr-yuzde').value]);",
@@ -396,7 +405,7 @@ test("ses programı: okunamayan saat kaydettirmez; program kapatılıp boş kayd
   );
 });
 
-test("ekran görüntüleri: her kayıt iki pencere boyunda", async () => {
+_test("ekran görüntüleri: her kayıt iki pencere boyunda", { timeout: 180000 }, async () => {
   for (const [ad, durum] of Object.entries(DURUMLAR)) {
     await hazirla(durum);
     for (const [boy, g, y] of BOYUTLAR) {

@@ -251,7 +251,23 @@ class Oturum {
       "const bitti = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => bitti()));",
     );
     if (this.cerceveli) await this.d.switchTo().defaultContent();
-    const veri = Buffer.from(await this.d.takeScreenshot(), "base64");
+    // WebKit, birleştirme kipi kapalıyken, ekran görüntüsünü bir sonraki çizimden sonra verir;
+    // sayfa boşta ise o çizim hiç gelmeyebilir. Görünmez bir noktayı her karede kımıldatmak
+    // çizimi sürdürür; görüntü alınınca durdurulur.
+    await this.d.executeScript(`
+      const n = document.createElement("div");
+      n.id = "__cizim_noktasi";
+      n.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;opacity:0.004;pointer-events:none";
+      document.documentElement.appendChild(n);
+      let i = 0;
+      const adim = () => { if (!n.isConnected) return; n.style.transform = "translateX(" + (i++ % 2) + "px)"; requestAnimationFrame(adim); };
+      requestAnimationFrame(adim);`);
+    let veri;
+    try {
+      veri = Buffer.from(await this.d.takeScreenshot(), "base64");
+    } finally {
+      await this.d.executeScript('const n = document.getElementById("__cizim_noktasi"); if (n) n.remove();');
+    }
     if (this.cerceveli) await this.d.switchTo().frame(await this.d.findElement(By.id("sayfa")));
     const resim = png.kirp(veri, this.genislik, this.yukseklik);
     fs.mkdirSync(klasor, { recursive: true });
