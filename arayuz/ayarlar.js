@@ -113,6 +113,8 @@ async function _ilceleri_getir(il_id, secili_id, yedek) {
 // Görünüm her açıldığında kayıtlı ayarlar yeniden okunur; yarım kalmış bir düzenleme korunur.
 async function ayarlar_ac() {
   if (ayar.degisti && ayar.kayit) return;
+  const form = $("ayar-formu");
+  form.dataset.yuklendi = ""; // listeler de gelince "evet" olur
   const cevap = await cagir("ayarlar");
   if (!cevap.ok || !cevap.ayarlar) {
     _mesaj_yaz(cevap.mesaj || BAGLANTI_YOK, "hata");
@@ -120,14 +122,18 @@ async function ayarlar_ac() {
   }
   ayar.kayit = cevap.ayarlar;
   _formu_doldur(ayar.kayit);
+  const a = ayar.kayit;
+  // Listeler gelene dek (ağ yavaş olabilir) kayıtlı il ve ilçe görünsün.
+  _illeri_doldur();
+  if (a.ilce_id) $("ay-ilce").replaceChildren(_secenek(a.ilce_id, a.ilce_adi || a.ilce_id, a.ilce_adi || ""));
   if (!ayar.iller) {
     const iller = await cagir("iller");
     if (iller.ok && Array.isArray(iller.liste)) ayar.iller = iller.liste;
     else _mesaj_yaz(iller.mesaj || BAGLANTI_YOK, "hata");
   }
   _illeri_doldur();
-  const a = ayar.kayit;
   await _ilceleri_getir(a.sehir_id, a.ilce_id, { id: a.ilce_id, ad: a.ilce_adi });
+  form.dataset.yuklendi = "evet";
 }
 
 // Sayı alanı: tam sayıysa sayı olarak gider; değilse yazıldığı gibi, program gerekçesiyle reddetsin.

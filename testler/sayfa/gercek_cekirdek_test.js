@@ -53,7 +53,7 @@ test("ayarlar gerçek çekirdekte kaydedilir; sınır dışı dakika sınıra ç
   await o.tikla('.sekme[data-gorunum="ayarlar"]');
   // Vakit sunucusuna ulaşılamaz: listenin reddi görünür, kayıtlı il ve ilçe seçili kalır.
   await o.bekle(
-    "return document.getElementById('ay-mesaj').dataset.tur === 'hata' && document.getElementById('ay-ilce').value === '9541'",
+    "return document.getElementById('ay-mesaj').dataset.tur === 'hata' && document.getElementById('ayar-formu').dataset.yuklendi === 'evet'",
     "liste reddi ya da kayıtlı ilçe görünmedi",
     10000,
   );

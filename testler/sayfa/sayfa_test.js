@@ -213,7 +213,7 @@ test("ayarlar: il değişince ilçeler o ille istenir, kayıt doğru nesneyle gi
   await hazirla(DURUMLAR.normal, cevaplar);
   await o.tikla('.sekme[data-gorunum="ayarlar"]');
   await o.cagri_bekle("ilceler");
-  await o.bekle("return document.getElementById('ay-ilce').value === '9541'", "kayıtlı ilçe seçilmedi");
+  await o.bekle("return document.getElementById('ayar-formu').dataset.yuklendi === 'evet'", "ayarlar yüklenmedi");
   assert.equal(await o.metin("#ay-il option:checked"), "İstanbul");
   assert.equal(await o.metin("#ay-ilce option:checked"), "İstanbul");
   assert.deepEqual(await metinler("#ay-vakitler span"), ["Sabah", "Öğle", "İkindi", "Akşam", "Yatsı"]);
@@ -268,7 +268,7 @@ test("ayarlar: otomatik başlatma yalnızca destekleniyorsa görünür ve kayda 
   cevaplar.ayarlar_kaydet = { ok: true, mesaj: "Otomatik başlatma ayarlanamadı: izin yok", uyari: true };
   await hazirla(DURUMLAR.normal, cevaplar);
   await o.tikla('.sekme[data-gorunum="ayarlar"]');
-  await o.bekle("return document.getElementById('ay-ilce').value === '9541'", "kayıtlı ilçe seçilmedi");
+  await o.bekle("return document.getElementById('ayar-formu').dataset.yuklendi === 'evet'", "ayarlar yüklenmedi");
   assert.equal(await o.gorunur_mu("#ay-otomatik-kart"), true);
   assert.equal(await o.d.executeScript("return document.getElementById('ay-otomatik').checked"), true);
   await o.tikla(".anahtar:has(#ay-otomatik)");
@@ -282,12 +282,26 @@ test("ayarlar: otomatik başlatma yalnızca destekleniyorsa görünür ve kayda 
   assert.equal(await o.metin("#ay-mesaj"), "Otomatik başlatma ayarlanamadı: izin yok");
 });
 
+test("ayarlar: il listesi gecikirken kayıtlı il ve ilçe görünür, liste gelince görünen adlar", async () => {
+  await hazirla(DURUMLAR.normal);
+  await o.d.executeScript("window.__sahte.bekleyen.iller = true;");
+  await o.tikla('.sekme[data-gorunum="ayarlar"]');
+  await o.cagri_bekle("iller");
+  await o.bekle("return document.getElementById('ay-once').value === '1'", "kayıtlı ayarlar gelmedi");
+  assert.equal(await o.metin("#ay-il option:checked"), "İSTANBUL");
+  assert.equal(await o.metin("#ay-ilce option:checked"), "İSTANBUL");
+  await o.d.executeScript("window.__sahte.serbest_birak();");
+  await o.bekle("return document.getElementById('ayar-formu').dataset.yuklendi === 'evet'", "ayarlar yüklenmedi");
+  assert.equal(await o.metin("#ay-il option:checked"), "İstanbul");
+  assert.equal(await o.metin("#ay-ilce option:checked"), "İstanbul");
+});
+
 test("ayarlar: reddin mesajı gösterilir; ilçe listesi alınamayınca onun mesajı", async () => {
   const cevaplar = structuredClone(CEVAPLAR);
   cevaplar.ayarlar_kaydet = { ok: false, mesaj: "Lütfen il ve ilçe seçin." };
   await hazirla(DURUMLAR.normal, cevaplar);
   await o.tikla('.sekme[data-gorunum="ayarlar"]');
-  await o.bekle("return document.getElementById('ay-ilce').value === '9541'", "kayıtlı ilçe seçilmedi");
+  await o.bekle("return document.getElementById('ayar-formu').dataset.yuklendi === 'evet'", "ayarlar yüklenmedi");
   await o.sec("#ay-il", "İzmir");
   await o.bekle(
     "return document.getElementById('ay-mesaj').textContent === 'İlçe listesi alınamadı. İnternet bağlantısını kontrol edin.'",
@@ -417,7 +431,7 @@ _test("ekran görüntüleri: her kayıt iki pencere boyunda", { timeout: 180000 
   await hazirla(DURUMLAR.normal);
   for (const [gorunum, bekle] of [
     ["program", "document.querySelectorAll('#pr-adimlar .adim').length === 6"],
-    ["ayarlar", "document.getElementById('ay-ilce').value === '9541'"],
+    ["ayarlar", "document.getElementById('ayar-formu').dataset.yuklendi === 'evet'"],
   ]) {
     await o.tikla(`.sekme[data-gorunum="${gorunum}"]`);
     await o.bekle(`return ${bekle}`, `${gorunum} görünümü hazır olmadı`);
