@@ -235,8 +235,15 @@ function dugmeleri_bagla() {
   ayarlar_bagla();
 }
 
+// Köprü birkaç saniyede gelmezse kullanıcı boş bir pencereye bakmasın: bağlantı mesajı görünür;
+// yoklama sürer ve ilk durum kaydı çizilince mesaj kalkar.
+const KOPRU_SABRI_MS = 3000;
+
 document.addEventListener("DOMContentLoaded", () => {
   dugmeleri_bagla();
   gorunum_sec("bugun");
   kopruyu_bekle(basla);
+  setTimeout(() => {
+    if (!sayfa.durum) bant_goster(BAGLANTI_YOK);
+  }, KOPRU_SABRI_MS);
 });

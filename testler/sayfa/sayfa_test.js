@@ -78,9 +78,14 @@ test("köprü yüklemeden sonra gelince sayfa bir kez başlar ve her saniye duru
   );
 });
 
-test("olay yollanmadan kurulan köprüyü de yoklamayla bulur", async () => {
-  await hazirla(DURUMLAR.normal, CEVAPLAR, { olay: false });
+test("köprü gecikince bağlantı mesajı çıkar; olay yollanmadan kurulan köprüyü yoklama bulur", async () => {
+  await o.yukle();
+  await o.bekle("return !document.getElementById('baglanti').hidden", "bağlantı mesajı çıkmadı", 6000);
+  assert.equal(await o.metin("#baglanti"), "Programla bağlantı kurulamadı.");
+  await o.kopru_kur(DURUMLAR.normal, CEVAPLAR, { olay: false });
+  await o.bekle("return document.body.dataset.hazir === 'evet'", "durum kaydı çizilmedi");
   assert.equal(await o.metin("#saat"), "11:35");
+  assert.equal(await o.gorunur_mu("#baglanti"), false);
 });
 
 test("köprüye ulaşılamayınca bağlantı mesajı görünür, köprü dönünce kaybolur", async () => {
