@@ -1,19 +1,19 @@
-// Sayfayı gerçek çekirdeğe bağlayan test köprüsü: sayfadaki window.telvaru çağrıları bir kuyruğa
-// düşer; Node bu kuyruğu WebDriver ile okur, her çağrıyı telvaru-konsol'a bir JSON satırı olarak
-// yazar ve konsolun cevap satırıyla sayfadaki sözü çözer.
+// A test bridge that connects the page to the real core: the page's window.telvaru calls fall into
+// a queue; Node reads it through WebDriver, writes each call to telvaru-konsol as a JSON line and
+// resolves the page's promise with the console's answer line.
 "use strict";
 
 const { spawn, spawnSync } = require("child_process");
 
-// Tek kopya kilidi sabit bir yerel kapıdır: makinede başka bir Telvaru çalışıyorsa konsol açılmaz.
-// Olabiliyorsa konsol kendi ağ ad alanında (yalnızca kendi geri döngüsüyle) başlatılır.
+// The single-instance lock is a fixed loopback port: with another Telvaru running on the machine the
+// console would not start. Where allowed, it runs in a network namespace of its own (own loopback).
 function _ayri_ag_var_mi() {
   const r = spawnSync("unshare", ["-rn", "sh", "-c", "ip link set lo up"], { stdio: "ignore" });
   return r.status === 0;
 }
 const readline = require("readline");
 
-// Sayfanın içinde çalışır.
+// Runs inside the page.
 function aktarma_kopruyu_kur() {
   const a = { kuyruk: [], bekleyen: {}, sayac: 0 };
   window.__aktarma = a;
@@ -30,7 +30,7 @@ function aktarma_kopruyu_kur() {
 }
 
 class Konsol {
-  // konsol: telvaru-konsol'un yolu; veri: geçici veri klasörü.
+  // konsol: the path of telvaru-konsol; veri: a temporary data folder.
   constructor(konsol, veri) {
     const [komut, argumanlar] = _ayri_ag_var_mi()
       ? ["unshare", ["-rn", "sh", "-c", 'ip link set lo up && exec "$0"', konsol]]
@@ -50,7 +50,7 @@ class Konsol {
     });
   }
 
-  // Konsol her satıra sırayla tek satırla cevap verir.
+  // The console answers every line, in order, with one line.
   cagir(cagri) {
     return new Promise((coz) => {
       this._bekleyenler.push(coz);
@@ -68,7 +68,7 @@ class Konsol {
   }
 }
 
-// Sayfanın kuyruğunu konsola aktaran döngü; durdur() ile biter.
+// The loop that relays the page's queue to the console; the returned function stops it.
 function aktar(oturum, konsol) {
   let calisiyor = true;
   const dongu = (async () => {
@@ -77,7 +77,7 @@ function aktar(oturum, konsol) {
       try {
         is = await oturum.d.executeScript("return window.__aktarma ? window.__aktarma.kuyruk.splice(0) : [];");
       } catch (_) {
-        // Sayfa yeniden yüklenirken betik çalışmayabilir; bir sonraki turda yeniden denenir.
+        // While the page reloads the script may fail; the next round tries again.
       }
       for (const [id, cagri] of is) {
         const cevap = await konsol.cagir(cagri);

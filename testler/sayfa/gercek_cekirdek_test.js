@@ -1,7 +1,7 @@
-// Sayfa gerçek çekirdeğe karşı: telvaru-konsol'un cevaplarıyla (TELVARU_KONSOL) sayfanın durum
-// kaydını çizdiğini, ayarları ve ses programını kaydettiğini, deneme sessizliğini gösterip devam
-// düğmesiyle bitirdiğini sınar. Konsol geçici bir veri klasörüyle ve erişilemeyen bir vakit
-// sunucusuyla çalışır: il ve ilçe listeleri alınamaz, sayfa bunu da göstermelidir.
+// The page against the real core: with telvaru-konsol's answers (TELVARU_KONSOL) the page draws
+// the status record, saves the settings and the volume program, and shows a test pause and ends it
+// with the continue button. The console runs with a temporary data folder and an unreachable
+// times service, so the province and district lists fail, which the page must show as well.
 "use strict";
 
 const { test, before, after } = require("node:test");
@@ -51,7 +51,7 @@ test("gerçek durum kaydı çizilir", secenek, async () => {
 
 test("ayarlar gerçek çekirdekte kaydedilir; sınır dışı dakika sınıra çekilmiş olarak geri gelir", secenek, async () => {
   await o.tikla('.sekme[data-gorunum="ayarlar"]');
-  // Vakit sunucusuna ulaşılamaz: listenin reddi görünür, kayıtlı il ve ilçe seçili kalır.
+  // The times service is unreachable: the list's refusal shows, the saved province and district stay.
   await o.bekle(
     "return document.getElementById('ay-mesaj').dataset.tur === 'hata' && document.getElementById('ayar-formu').dataset.yuklendi === 'evet'",
     "liste reddi ya da kayıtlı ilçe görünmedi",
@@ -74,7 +74,7 @@ test("ayarlar gerçek çekirdekte kaydedilir; sınır dışı dakika sınıra ç
 test("ses programı gerçek çekirdekte düzgünleşir ve döneni çizilir", secenek, async () => {
   await o.tikla('.sekme[data-gorunum="program"]');
   await o.bekle("return document.querySelectorAll('#pr-adimlar .adim').length === 6", "program çizilmedi");
-  // 08:30'u 07:30 yapınca aynı dakikada iki adım olur: sonraki kazanır.
+  // Turning 08:30 into 07:30 gives two steps on one minute: the later one wins.
   await o.yaz("#pr-adimlar .adim:nth-child(2) .pr-saat", "07:30");
   await o.tikla("#pr-kaydet");
   await o.bekle("return document.getElementById('pr-mesaj').textContent === 'Program kaydedildi.'", "kayıt bitmedi");
