@@ -113,7 +113,9 @@ function program_ciz() {
 function _onizleme_ciz() {
   const adimlar = program.taslak.filter((a) => a.dk != null).map((a) => [a.dk, a.yuzde]);
   const d = sayfa.durum && sayfa.durum.program;
-  egri_ciz($("pr-egri"), adimlar, { yukseklik: 110, simdi_dk: d ? d.simdi_dk : undefined });
+  // The steps that start the music are known for the saved program only, not for a draft.
+  const baslatanlar = d && !program.degisti ? d.baslatanlar : [];
+  egri_ciz($("pr-egri"), adimlar, { yukseklik: 110, simdi_dk: d ? d.simdi_dk : undefined, baslatanlar });
 }
 
 function _degisti() {
