@@ -7,7 +7,12 @@ PAKETLER=(
   build-essential cmake ninja-build pkg-config clang-format ccache
   nlohmann-json3-dev libcurl4-openssl-dev libicu-dev openssl ca-certificates
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev libboost-dev wrk python3
+  xvfb xauth webkit2gtk-driver libwebkit2gtk-4.1-0 fonts-dejavu-core iproute2
 )
+# The page's tests run under node with npm; a node that already brings its own npm is kept.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  PAKETLER+=(nodejs npm)
+fi
 
 eksik=()
 for p in "${PAKETLER[@]}"; do

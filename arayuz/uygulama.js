@@ -1,0 +1,249 @@
+// The page's main script: once the bridge is ready it calls "baslangic" once, then "durum" every
+// second, and redraws the "Bugün" view from the status record, showing its texts as they are.
+"use strict";
+
+const sayfa = {
+  baslangic: null, // the "baslangic" answer (otomatik_destek, surum, cihaz)
+  durum: null, // the status record drawn last
+  gorunum: "bugun",
+  _dongu: null, // the timer of the next "durum" call
+  _suruyor: false, // a "durum" call awaits its answer
+  _yeniden: false, // another call follows at once when that one ends
+  _nesil: 0, // grows whenever the bridge is ready again; an older loop lets go
+};
+
+// ---- Views
+
+function gorunum_sec(ad) {
+  sayfa.gorunum = ad;
+  for (const d of document.querySelectorAll(".sekme")) {
+    const secili = d.dataset.gorunum === ad;
+    sinif(d, "secili", secili);
+    d.setAttribute("aria-selected", secili ? "true" : "false");
+  }
+  for (const g of ["bugun", "program", "ayarlar"]) goster($("gorunum-" + g), g === ad);
+  if (ad === "ayarlar") ayarlar_ac();
+  if (ad === "program") program_ac();
+}
+
+// ---- The today view
+
+function vakitleri_ciz(satirlar, ezan) {
+  // The prayer of a running (non-test) pause reads "şu an" rather than "sıradaki".
+  const suruyor = !!ezan && !ezan.test;
+  const liste = $("vakit-listesi");
+  const satir_listesi = Array.isArray(satirlar) ? satirlar : [];
+  while (liste.children.length > satir_listesi.length) liste.lastChild.remove();
+  satir_listesi.forEach((v, i) => {
+    let li = liste.children[i];
+    if (!li) {
+      li = document.createElement("li");
+      li.innerHTML =
+        '<span class="vakit-ad"></span><span class="vakit-durum"></span><span class="vakit-saat"></span>';
+      liste.appendChild(li);
+    }
+    li.dataset.kod = v.kod || "";
+    sinif(li, "gecti", v.gecti);
+    sinif(li, "kapali", !v.acik);
+    sinif(li, "siradaki", v.siradaki);
+    yaz(li.querySelector(".vakit-ad"), v.ad);
+    yaz(li.querySelector(".vakit-saat"), v.saat == null ? "—" : v.saat);
+    let durum = "";
+    if (v.siradaki) durum = suruyor ? "şu an" : "sıradaki";
+    else if (!v.acik) durum = "sessize alınmaz";
+    yaz(li.querySelector(".vakit-durum"), durum);
+  });
+}
+
+function sonrakini_ciz(s) {
+  goster($("sonraki-var"), !!s);
+  goster($("sonraki-yok"), !s);
+  if (!s) return;
+  yaz($("sonraki-ad"), s.ad);
+  yaz($("sonraki-saat"), s.saat);
+  yaz($("sonraki-kalan"), s.kalan);
+  yaz($("sonraki-bilgi"), s.bilgi);
+  const oran = Math.max(0, Math.min(1, Number(s.ilerleme) || 0));
+  $("sonraki-cubuk").style.setProperty("width", (oran * 100).toFixed(1) + "%");
+}
+
+function ezani_ciz(e) {
+  goster($("ezan-kart"), !!e);
+  goster($("sonraki-kart"), !e);
+  if (!e) return;
+  yaz($("ezan-ad"), e.ad);
+  sinif($("ezan-ad"), "test", e.test);
+  yaz($("ezan-baslik"), e.baslik);
+  yaz($("ezan-alt"), e.alt);
+  yaz($("ezan-geri-sayim"), geri_sayim(e.kalan_sn));
+  yaz($("ezan-kart-adi"), e.kart);
+  yaz($("ezan-kart-alt"), e.kart_alt);
+  // The ring shows the share of the pause still to run: from 1 down to 0.
+  const oran = Math.max(0, Math.min(1, Number(e.oran) || 0));
+  const cevre = 2 * Math.PI * 44;
+  const halka = $("ezan-halka");
+  halka.style.setProperty("stroke-dasharray", `${cevre.toFixed(2)}`);
+  halka.style.setProperty("stroke-dashoffset", `${(cevre * (1 - oran)).toFixed(2)}`);
+}
+
+let _son_egri = "";
+function program_ozetini_ciz(p) {
+  if (!p) return;
+  yaz($("program-ozet"), p.ozet);
+  yaz($("program-alt"), p.alt);
+  goster($("program-kapanis"), !!p.kapali);
+  goster($("program-baslat-satir"), !!p.acik && !!p.baslat);
+  yaz($("program-baslat-alt"), p.baslat_alt);
+  sinif($("program-egri"), "kapali", !p.acik);
+  const anahtar = JSON.stringify([p.adimlar, p.simdi_dk, p.baslatanlar]);
+  if (anahtar !== _son_egri) {
+    _son_egri = anahtar;
+    egri_ciz($("program-egri"), p.adimlar, { simdi_dk: p.simdi_dk, baslatanlar: p.baslatanlar });
+  }
+}
+
+function uyarilari_ciz(uyarilar) {
+  const kap = $("uyarilar");
+  const liste = Array.isArray(uyarilar) ? uyarilar : [];
+  const anahtar = JSON.stringify(liste);
+  if (kap.dataset.anahtar === anahtar) return;
+  kap.dataset.anahtar = anahtar;
+  kap.replaceChildren();
+  for (const u of liste) {
+    const kutu = document.createElement("div");
+    kutu.className = "uyari";
+    kutu.dataset.tur = u.tur || "";
+    const metin = document.createElement("p");
+    metin.textContent = u.metin || "";
+    kutu.appendChild(metin);
+    if (u.eylem === "otomasyon") {
+      const d = document.createElement("button");
+      d.type = "button";
+      d.className = "dugme kucuk otomasyon";
+      d.textContent = "Otomasyon ayarlarını aç";
+      d.addEventListener("click", async () => {
+        const cevap = await cagir("otomasyon_ac");
+        if (!cevap.ok) bant_goster(cevap.mesaj || BAGLANTI_YOK);
+      });
+      kutu.appendChild(d);
+    }
+    kap.appendChild(kutu);
+  }
+}
+
+function durumu_ciz(d) {
+  sayfa.durum = d;
+  yaz($("saat"), d.saat);
+  yaz($("tarih"), d.tarih);
+  yaz($("konum"), d.konum ? d.konum : "İlçe seçin");
+  sinif($("konum"), "bos", !d.konum);
+  uyarilari_ciz(d.uyarilar);
+  ezani_ciz(d.ezan);
+  sonrakini_ciz(d.sonraki);
+  vakitleri_ciz(d.vakitler, d.ezan);
+  program_ozetini_ciz(d.program);
+  program_durumdan(d.program);
+  ayarlar_durumdan(d);
+  document.body.dataset.hazir = "evet";
+}
+
+// ---- Connection band
+
+function bant_goster(mesaj) {
+  yaz($("baglanti"), mesaj || "");
+  goster($("baglanti"), !!mesaj);
+}
+
+// ---- The loop that talks to the bridge
+
+// An unanswered "durum" must not stop the loop: no answer in 10 seconds counts as a failure.
+function _sureli(soz, ms) {
+  return Promise.race([soz, new Promise((coz) => setTimeout(() => coz({ ok: false, mesaj: BAGLANTI_YOK }), ms))]);
+}
+
+// One "durum" call at a time; a request in between makes a new call as soon as it ends.
+async function durumu_al(nesil) {
+  if (sayfa._suruyor) {
+    sayfa._yeniden = true;
+    return;
+  }
+  if (nesil !== sayfa._nesil) return;
+  sayfa._suruyor = true;
+  clearTimeout(sayfa._dongu);
+  let d;
+  try {
+    d = await _sureli(cagir("durum"), 10000);
+  } finally {
+    sayfa._suruyor = false;
+  }
+  if (nesil !== sayfa._nesil || sayfa._yeniden) {
+    sayfa._yeniden = false;
+    durumu_al(sayfa._nesil);
+    return;
+  }
+  let bekle = 1000;
+  if (d && typeof d.saat === "string" && Array.isArray(d.vakitler)) {
+    bant_goster("");
+    try {
+      durumu_ciz(d);
+    } catch (hata) {
+      console.error(hata);
+    }
+    // The next call lands just after the turn of the second, so a new minute shows at once.
+    if (Number.isFinite(d.simdi_ms)) bekle = Math.min(1000, Math.max(250, 1040 - (d.simdi_ms % 1000)));
+  } else {
+    bant_goster((d && d.mesaj) || BAGLANTI_YOK);
+  }
+  sayfa._dongu = setTimeout(() => durumu_al(nesil), bekle);
+}
+
+async function basla() {
+  sayfa._nesil += 1;
+  const nesil = sayfa._nesil;
+  clearTimeout(sayfa._dongu);
+  const b = await cagir("baslangic");
+  if (nesil !== sayfa._nesil) return;
+  if (b.ok) {
+    sayfa.baslangic = b;
+    yaz($("surum"), `Telvaru ${b.surum || ""} · cihaz ${b.cihaz || ""}`);
+    goster($("ay-otomatik-kart"), !!b.otomatik_destek);
+  } else {
+    bant_goster(b.mesaj || BAGLANTI_YOK);
+  }
+  durumu_al(nesil);
+}
+
+// ---- Buttons
+
+async function basit_islem(islem) {
+  const cevap = await cagir(islem);
+  if (!cevap.ok) bant_goster(cevap.mesaj || BAGLANTI_YOK);
+  else if (islem === "test" || islem === "devam") durumu_al(sayfa._nesil);
+}
+
+function dugmeleri_bagla() {
+  for (const d of document.querySelectorAll(".sekme")) {
+    d.addEventListener("click", () => gorunum_sec(d.dataset.gorunum));
+  }
+  $("konum").addEventListener("click", () => gorunum_sec("ayarlar"));
+  $("program-duzenle").addEventListener("click", () => gorunum_sec("program"));
+  $("test").addEventListener("click", () => basit_islem("test"));
+  $("devam").addEventListener("click", () => basit_islem("devam"));
+  $("gizle").addEventListener("click", () => basit_islem("gizle"));
+  $("cikis").addEventListener("click", () => basit_islem("cikis"));
+  program_bagla();
+  ayarlar_bagla();
+}
+
+// When no bridge comes within a few seconds the user should not look at an empty window: the
+// connection message shows; polling goes on and the first drawn status record removes it.
+const KOPRU_SABRI_MS = 3000;
+
+document.addEventListener("DOMContentLoaded", () => {
+  dugmeleri_bagla();
+  gorunum_sec("bugun");
+  kopruyu_bekle(basla);
+  setTimeout(() => {
+    if (!sayfa.durum) bant_goster(BAGLANTI_YOK);
+  }, KOPRU_SABRI_MS);
+});
