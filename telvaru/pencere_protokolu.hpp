@@ -28,10 +28,10 @@ namespace telvaru {
 struct PencereIletisi {
   enum class Tur { HAZIR, CAGRI, KAPAT_ISTENDI, EKRANLAR };
   Tur tur = Tur::HAZIR;
-  long long oturum = 0;           // HAZIR
-  long long id = 0;               // CAGRI
-  Json cagri;                     // CAGRI: the call array, checked by the console's reading
-  std::vector<Ekran> ekranlar;    // HAZIR, EKRANLAR
+  long long oturum = 0;         // HAZIR
+  long long id = 0;             // CAGRI
+  Json cagri;                   // CAGRI: the call array, checked by the console's reading
+  std::vector<Ekran> ekranlar;  // HAZIR, EKRANLAR
 };
 
 // Reads one line of the window process; a refused line gives the reason (for the log).

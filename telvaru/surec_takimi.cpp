@@ -221,8 +221,9 @@ void SurecTakimi::_isle(Komut& k) {
     }
     case Tur::BITTI:
       if (_surec && k.oturum == _surec->oturum) {
-        _log("Pencere süreci beklenmedik biçimde kapandı; pencere bir dahaki gösterişte yeniden "
-             "açılacak.");
+        _log(
+            "Pencere süreci beklenmedik biçimde kapandı; pencere bir dahaki gösterişte yeniden "
+            "açılacak.");
         _surec_bitir();
         _gorunur = false;
         _bitis.reset();

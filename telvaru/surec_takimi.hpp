@@ -43,7 +43,7 @@ struct SurecTakimiAyarlari {
   std::function<std::unique_ptr<PencereKanali>()> baslat;
   // Runs the screen query of the window program and gives its one line; nothing on failure.
   std::function<std::optional<std::string>()> ekran_sor;
-  std::filesystem::path kopru_betigi;  // the bridge script injected into the page
+  std::filesystem::path kopru_betigi;        // the bridge script injected into the page
   std::chrono::milliseconds bekleme{60000};  // grace period after a hide
   std::function<void(std::string_view)> log;
   // Refused lines logged per window process; further ones are dropped silently.
@@ -93,13 +93,13 @@ class SurecTakimi final : public PencereTakimi {
 
   mutable std::mutex _kilit;
   std::condition_variable _uyan;
-  std::deque<Komut> _kuyruk;             // guarded by _kilit
-  bool _bitti = false;                   // guarded by _kilit: destroyed or closed
-  std::function<bool()> _kapanis;        // guarded by _kilit
+  std::deque<Komut> _kuyruk;                // guarded by _kilit
+  bool _bitti = false;                      // guarded by _kilit: destroyed or closed
+  std::function<bool()> _kapanis;           // guarded by _kilit
   std::optional<PencereAyarlari> _pencere;  // guarded by _kilit
-  std::vector<Ekran> _son_ekranlar;      // guarded by _kilit
-  int _baslatilan = 0;                   // guarded by _kilit
-  bool _surec_var = false;               // guarded by _kilit
+  std::vector<Ekran> _son_ekranlar;         // guarded by _kilit
+  int _baslatilan = 0;                      // guarded by _kilit
+  bool _surec_var = false;                  // guarded by _kilit
 
   // Owned by the loop's thread.
   std::optional<DonguAyarlari> _dongu;

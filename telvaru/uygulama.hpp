@@ -7,8 +7,8 @@
 #include "telvaru/otomatik.hpp"
 #include "telvaru/paket.hpp"
 #include "telvaru/platform/pencere.hpp"
-#include "telvaru/tepsi.hpp"
 #include "telvaru/tekil.hpp"
+#include "telvaru/tepsi.hpp"
 
 #include <atomic>
 #include <condition_variable>
@@ -104,14 +104,14 @@ class Uygulama final : public Kabuk {
 
   mutable std::mutex _nesne_kilidi;
   std::shared_ptr<ArayuzPenceresi> _pencere;  // guarded by _nesne_kilidi; set by calistir
-  std::unique_ptr<Tepsi> _tepsi;      // guarded by _nesne_kilidi; set by _gui_hazir
+  std::unique_ptr<Tepsi> _tepsi;              // guarded by _nesne_kilidi; set by _gui_hazir
 
   std::mutex _temizlendi;  // guards _temiz and _temiz_bitti
   std::condition_variable _temizlik_degisti;
   bool _temiz = false;
   bool _temiz_bitti = false;
 
-  std::mutex _is_kilidi;                // guards _gizleyiciler
+  std::mutex _is_kilidi;                   // guards _gizleyiciler
   std::vector<std::thread> _gizleyiciler;  // one per close-button press, joined at the end
 };
 

@@ -19,7 +19,7 @@ namespace {
 
 bool arayuz_var(const std::filesystem::path& klasor) {
   std::error_code hata;
-  return !klasor.empty() && std::filesystem::is_regular_file(klasor / "arayuz" / "index.html", hata);
+  return !klasor.empty() && std::filesystem::is_directory(klasor / "arayuz", hata);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ constexpr int SINYALLER[] = {SIGTERM, SIGINT, SIGHUP};
 struct Sonlandirma::Ic {
   int boru[2] = {-1, -1};
   int dur[2] = {-1, -1};  // the destructor's own wake-up
-  struct sigaction eski[3] {};
+  struct sigaction eski[3]{};
   struct sigaction eski_pipe {};
   std::thread is;
 };

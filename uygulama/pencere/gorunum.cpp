@@ -107,7 +107,8 @@ void Gorunum::_suzgec_kur(WebKitUserContentManager* icerik) {
   char* klasor = g_dir_make_tmp("telvaru-suzgec-XXXXXX", nullptr);
   if (!klasor) return;
   WebKitUserContentFilterStore* depo = webkit_user_content_filter_store_new(klasor);
-  GBytes* kurallar = g_bytes_new_static(SUZGEC_KURALLARI, std::string_view(SUZGEC_KURALLARI).size());
+  GBytes* kurallar =
+      g_bytes_new_static(SUZGEC_KURALLARI, std::string_view(SUZGEC_KURALLARI).size());
   struct Bekleyen {
     WebKitUserContentFilter* suzgec = nullptr;
     bool bitti = false;
@@ -153,9 +154,9 @@ void Gorunum::olustur() {
   if (!ayarlar.kopru_betigi.empty() && !_izinli_onek.empty()) {
     const std::string desen = _izinli_onek + "*";
     const char* izin[] = {desen.c_str(), nullptr};
-    WebKitUserScript* betik = webkit_user_script_new(
-        ayarlar.kopru_betigi.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, izin, nullptr);
+    WebKitUserScript* betik =
+        webkit_user_script_new(ayarlar.kopru_betigi.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, izin, nullptr);
     webkit_user_content_manager_add_script(icerik, betik);
     webkit_user_script_unref(betik);
     g_signal_connect(icerik, "script-message-received::telvaru", G_CALLBACK(kopru_iletisi), this);
@@ -163,8 +164,8 @@ void Gorunum::olustur() {
   }
   if (!ayarlar.metin_secimi) {
     WebKitUserStyleSheet* stil = webkit_user_style_sheet_new(
-        "* { -webkit-user-select: none; user-select: none; }", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-        WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+        "* { -webkit-user-select: none; user-select: none; }",
+        WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
     webkit_user_content_manager_add_style_sheet(icerik, stil);
     webkit_user_style_sheet_unref(stil);
   }
@@ -193,7 +194,8 @@ void Gorunum::olustur() {
   sinir.min_width = ayarlar.en_az_genislik;
   sinir.min_height = ayarlar.en_az_yukseklik;
   gtk_window_set_geometry_hints(_pencere, nullptr, &sinir, GDK_HINT_MIN_SIZE);
-  if (!ayarlar.simge.empty()) gtk_window_set_icon_from_file(_pencere, ayarlar.simge.c_str(), nullptr);
+  if (!ayarlar.simge.empty())
+    gtk_window_set_icon_from_file(_pencere, ayarlar.simge.c_str(), nullptr);
   // The window's own background shows for a moment before the page draws.
   GtkCssProvider* css = gtk_css_provider_new();
   const std::string kural = "window { background-color: " + ayarlar.arka_renk + "; }";

@@ -13,9 +13,9 @@ namespace telvaru::pencere {
 
 struct GorunumAyarlari {
   std::string baslik = "Telvaru";
-  std::string sayfa;         // the page file; empty in automation (the driver navigates)
-  std::string kopru_betigi;  // the bridge script's source; empty: no bridge offered
-  std::string izinli_klasor; // the only folder whose pages the view may show
+  std::string sayfa;          // the page file; empty in automation (the driver navigates)
+  std::string kopru_betigi;   // the bridge script's source; empty: no bridge offered
+  std::string izinli_klasor;  // the only folder whose pages the view may show
   int genislik = 1080;
   int yukseklik = 760;
   int en_az_genislik = 360;

@@ -32,16 +32,15 @@ using telvaru::Json;
 using telvaru::pencere::Gorunum;
 using telvaru::pencere::GorunumAyarlari;
 
-constexpr const char* BAGLANTI_YOK =
-    R"({"ok":false,"mesaj":"Programla bağlantı kurulamadı."})";
+constexpr const char* BAGLANTI_YOK = R"({"ok":false,"mesaj":"Programla bağlantı kurulamadı."})";
 
 struct Durum {
   int soket = -1;
   telvaru::SatirBolucu bolucu;
   std::unique_ptr<Gorunum> gorunum;
   long long oturum = 0;
-  bool olcum = false;            // TELVARU_OLCUM: time stamps of showing and drawing on stderr
-  bool olcum_bekliyor = false;   // a show was asked and no status was drawn since
+  bool olcum = false;           // TELVARU_OLCUM: time stamps of showing and drawing on stderr
+  bool olcum_bekliyor = false;  // a show was asked and no status was drawn since
   std::set<long long> durum_cagrilari;  // ids of pending "durum" calls, for the measurement
 };
 
@@ -229,10 +228,8 @@ WebKitWebView* otomasyon_gorunumu(WebKitAutomationSession*, gpointer) {
   if (!d.gorunum->gorunum()) {
     d.gorunum->olustur();
     g_signal_connect(d.gorunum->pencere(), "delete-event", G_CALLBACK(kapat_istendi), nullptr);
-    g_signal_connect(d.gorunum->gorunum(), "close", G_CALLBACK(+[](WebKitWebView*, gpointer) {
-                       gtk_main_quit();
-                     }),
-                     nullptr);
+    g_signal_connect(d.gorunum->gorunum(), "close",
+                     G_CALLBACK(+[](WebKitWebView*, gpointer) { gtk_main_quit(); }), nullptr);
   }
   gtk_widget_show(GTK_WIDGET(d.gorunum->pencere()));
   return d.gorunum->gorunum();
@@ -260,8 +257,9 @@ int main(int argc, char** argv) {
   }
   if (ekran_sorusu) {
     if (!gdk_init_check(&argc, &argv)) return 1;
-    std::printf("%s\n", telvaru::json_tek_satir(Json{{"tur", "ekranlar"}, {"ekranlar", ekranlar()}})
-                            .c_str());
+    std::printf(
+        "%s\n",
+        telvaru::json_tek_satir(Json{{"tur", "ekranlar"}, {"ekranlar", ekranlar()}}).c_str());
     return 0;
   }
   const char* otomasyon = std::getenv("TELVARU_OTOMASYON");
