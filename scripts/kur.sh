@@ -7,7 +7,7 @@ PAKETLER=(
   build-essential cmake ninja-build pkg-config clang-format ccache
   nlohmann-json3-dev libcurl4-openssl-dev libicu-dev openssl ca-certificates
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth imagemagick
+  libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth imagemagick python3-xlib
 )
 
 eksik=()
