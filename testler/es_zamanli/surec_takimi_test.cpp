@@ -111,7 +111,9 @@ class SurecTakimiTesti : public testing::Test {
       }
       return std::make_unique<SahteKanal>(d);
     };
-    a.ekran_sor = [] { return std::optional<std::string>(R"({"tur":"ekranlar","ekranlar":[[1280,800]]})"); };
+    a.ekran_sor = [] {
+      return std::optional<std::string>(R"({"tur":"ekranlar","ekranlar":[[1280,800]]})");
+    };
     a.kopru_betigi = "/kaynak/arayuz/kopru.js";
     a.bekleme = bekleme;
     a.log = [this](std::string_view s) {
@@ -193,7 +195,7 @@ class SurecTakimiTesti : public testing::Test {
   std::atomic<bool> hazir_cagrildi{false};
   std::mutex _kilit;
   std::vector<std::shared_ptr<KanalDurumu>> kanallar;  // guarded by _kilit
-  std::vector<std::string> loglar;                    // guarded by _kilit
+  std::vector<std::string> loglar;                     // guarded by _kilit
 };
 
 TEST_F(SurecTakimiTesti, GizliBaslangictaSurecYok) {

@@ -22,7 +22,8 @@ import tempfile
 import threading
 import time
 
-BIN, KAYNAK, CIKTI = sys.argv[1], sys.argv[2], sys.argv[3]
+# Set from the command line (or by a script that imports this one).
+BIN = KAYNAK = CIKTI = ""
 
 
 def hata(mesaj):
@@ -194,4 +195,5 @@ def main():
 
 
 if __name__ == "__main__":
+    BIN, KAYNAK, CIKTI = sys.argv[1], sys.argv[2], sys.argv[3]
     main()
