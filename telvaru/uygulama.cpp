@@ -97,7 +97,8 @@ int Uygulama::calistir() {
     const char* hata_ayiklama = std::getenv("TELVARU_DEBUG");
     dongu.hata_ayiklama = hata_ayiklama != nullptr && *hata_ayiklama != '\0';
     dongu.simge = _ortam.kaynak({"arayuz", "simge", "simge.png"});
-    _ortam.takim->calistir(std::move(dongu));
+    // A quit that came during start-up (a signal) found no window to destroy: no loop then.
+    if (!cikiliyor.load()) _ortam.takim->calistir(std::move(dongu));
   } catch (...) {
     bitir();
     throw;

@@ -1,5 +1,5 @@
 // The window and web view of telvaru-pencere, with its safety rules and the bridge's transport.
-#include "gorunum.hpp"
+#include "telvaru/platform/gorunum_gtk.hpp"
 
 #include <glib/gstdio.h>
 

@@ -6,9 +6,9 @@
 //   --ekranlar    prints the screens' sizes as one protocol line and ends;
 //   TELVARU_OTOMASYON=1 (and no --soket)   for tests only: WebKitWebDriver may drive the window,
 //                 standalone, without the program and without the bridge.
-#include "gorunum.hpp"
 #include "telvaru/json.hpp"
 #include "telvaru/konsol.hpp"
+#include "telvaru/platform/gorunum_gtk.hpp"
 
 #include <glib-unix.h>
 #include <sys/socket.h>
@@ -41,6 +41,7 @@ struct Durum {
   long long oturum = 0;
   bool olcum = false;           // TELVARU_OLCUM: time stamps of showing and drawing on stderr
   bool olcum_bekliyor = false;  // a show was asked and no status was drawn since
+  bool durum_cizildi = false;   // the page has drawn a status record (it stays while hidden)
   std::set<long long> durum_cagrilari;  // ids of pending "durum" calls, for the measurement
 };
 
@@ -171,12 +172,18 @@ void isle(const Json& j) {
   }
   GtkWindow* w = d.gorunum->pencere();
   if (tur == "goster") {
-    if (d.olcum) {
-      olcum_yaz("goster");
-      d.olcum_bekliyor = true;
-    }
     gtk_widget_show(GTK_WIDGET(w));
     gtk_window_present(w);
+    if (d.olcum) {
+      // A page that has drawn a status shows it with the window's first frame; a fresh page
+      // shows one with the first frame after its first status answer.
+      olcum_yaz("goster");
+      if (d.durum_cizildi) {
+        gtk_widget_add_tick_callback(GTK_WIDGET(d.gorunum->gorunum()), cizildi, nullptr, nullptr);
+      } else {
+        d.olcum_bekliyor = true;
+      }
+    }
   } else if (tur == "gizle") {
     gtk_widget_hide(GTK_WIDGET(w));
   } else if (tur == "kucult") {
@@ -188,7 +195,9 @@ void isle(const Json& j) {
              j.contains("cevap")) {
     const long long id = j["id"].get<long long>();
     d.gorunum->cevap_ver(id, telvaru::json_tek_satir(j["cevap"]));
-    if (d.durum_cagrilari.erase(id) && d.olcum_bekliyor && gtk_widget_get_visible(GTK_WIDGET(w))) {
+    const bool durum = d.durum_cagrilari.erase(id) > 0;
+    d.durum_cizildi = d.durum_cizildi || durum;
+    if (durum && d.olcum_bekliyor && gtk_widget_get_visible(GTK_WIDGET(w))) {
       d.olcum_bekliyor = false;
       gtk_widget_add_tick_callback(GTK_WIDGET(d.gorunum->gorunum()), cizildi, nullptr, nullptr);
     }
