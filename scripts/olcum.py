@@ -1,17 +1,14 @@
-#!/ usr / bin / python3
+#!/usr/bin/python3
 """Measures the desktop program (run by scripts/olcum.sh inside a private X server).
 
 Figures, for the whole program (telvaru and every process below it, PSS from
 /proc/PID/smaps_rollup):
   - PSS while hidden after the grace period, and while shown;
-- time from a show
-    request(a second start of telvaru)to the page's first drawn status, from
-    hidden(no window process)and
-    within the grace period(window process still there);
-- CPU time while hidden,
-    as a share of one core.With a tray host(the argument-- tepsi WATCHER_SCRIPT,
-                                            run inside dbus - run - session)the program starts
-    hidden and is hidden through the close button; without one the program starts shown, and
+  - time from a show request (a second start of telvaru) to the page's first drawn status,
+    from hidden (no window process) and within the grace period (window process still there);
+  - CPU time while hidden, as a share of one core.
+With a tray host (the argument --tepsi WATCHER_SCRIPT, run inside dbus-run-session) the program
+starts hidden and is hidden through the close button; without one the program starts shown, and
 the hidden state after the grace period is reached by ending the window process, which is what the
 grace period's end does, while "within the grace period" is a minimised window shown again.
 
@@ -38,7 +35,7 @@ HZ = os.sysconf("SC_CLK_TCK")
 
 
 def _hata(mesaj, _asil=masaustu.hata):
-#The program's own lines explain most failures (another copy holding the lock, say).
+    # The program's own lines explain most failures (another copy holding the lock, say).
     if PROGRAM_CIKTISI:
         with PROGRAM_CIKTISI[0].kilit:
             print("\n".join(PROGRAM_CIKTISI[0].satirlar[-30:]), file=sys.stderr)
@@ -103,48 +100,54 @@ def main():
     izleyici = None
     sonuc = {}
     try:
-        onek, veri
-= masaustu.kur(kok)
-      ortam = dict(os.environ, TELVARU_VERI = veri, TELVARU_API = "http://127.0.0.1:9/api/v1",
-                   TELVARU_OLCUM = "1", TELVARU_PENCERE_BEKLEME = str(BEKLEME_SN))
-                  ortam.pop("TELVARU_PENCERE", None) if IZLEYICI
-    : izleyici = subprocess.Popen([ "/usr/bin/python3", IZLEYICI ], env = ortam) time.sleep(1.0)
-                     telvaru = os.path.join(onek, "bin", "telvaru") program =
-    subprocess.Popen([telvaru] + (["--gizli"] if IZLEYICI else[]), env = ortam,
-                     stderr = subprocess.PIPE, text = True)
-        cikti = masaustu.Cikti(program.stderr) PROGRAM_CIKTISI
-                    .append(cikti)
+        onek, veri = masaustu.kur(kok)
+        ortam = dict(os.environ, TELVARU_VERI=veri, TELVARU_API="http://127.0.0.1:9/api/v1",
+                     TELVARU_OLCUM="1", TELVARU_PENCERE_BEKLEME=str(BEKLEME_SN))
+        ortam.pop("TELVARU_PENCERE", None)
+        if IZLEYICI:
+            izleyici = subprocess.Popen(["/usr/bin/python3", IZLEYICI], env=ortam)
+            time.sleep(1.0)
+        telvaru = os.path.join(onek, "bin", "telvaru")
+        program = subprocess.Popen([telvaru] + (["--gizli"] if IZLEYICI else []), env=ortam,
+                                   stderr=subprocess.PIPE, text=True)
+        cikti = masaustu.Cikti(program.stderr)
+        PROGRAM_CIKTISI.append(cikti)
 
-                        if not IZLEYICI
-    : masaustu.bekle(lambda
-                     : olcum_zamanlari(cikti, "durum_cizildi"), 60, "ilk çizim yok")
-          time.sleep(2) os.kill(masaustu.pencere_sureci(program.pid), signal.SIGKILL) masaustu
-                    .bekle(lambda
-                           : masaustu.pencere_sureci(program.pid) is None, 15,
-                             "pencere süreci bitmedi") time.sleep(BEKLEME_SN + 5)
-                        sonuc["gizli_pss_mb"] = pss_kb(program.pid) / 1024 c0,
-      t0 = cpu_tik(program.pid), time.monotonic() time.sleep(60) c1, t1 = cpu_tik(program.pid),
-      time.monotonic() sonuc["gizli_cpu_yuzde"] =
-          100.0 * (c1 - c0) / HZ /
-          (t1 - t0)
+        if not IZLEYICI:
+            masaustu.bekle(lambda: olcum_zamanlari(cikti, "durum_cizildi"), 60, "ilk çizim yok")
+            time.sleep(2)
+            os.kill(masaustu.pencere_sureci(program.pid), signal.SIGKILL)
+            masaustu.bekle(lambda: masaustu.pencere_sureci(program.pid) is None, 15,
+                           "pencere süreci bitmedi")
+        time.sleep(BEKLEME_SN + 5)
+        sonuc["gizli_pss_mb"] = pss_kb(program.pid) / 1024
+        c0, t0 = cpu_tik(program.pid), time.monotonic()
+        time.sleep(60)
+        c1, t1 = cpu_tik(program.pid), time.monotonic()
+        sonuc["gizli_cpu_yuzde"] = 100.0 * (c1 - c0) / HZ / (t1 - t0)
 
-              sonuc["gizliden_gosterme_sn"] =
-              goster_ve_olc(telvaru, ortam, cikti) time.sleep(5) sonuc["gorunur_pss_mb"] =
-                  pss_kb(program.pid) / 1024 sonuc["gorunur_surec_sayisi"] =
-                      len(agac(program.pid))
+        sonuc["gizliden_gosterme_sn"] = goster_ve_olc(telvaru, ortam, cikti)
+        time.sleep(5)
+        sonuc["gorunur_pss_mb"] = pss_kb(program.pid) / 1024
+        sonuc["gorunur_surec_sayisi"] = len(agac(program.pid))
 
-                          masaustu.pencere_kapat("Telvaru") #hidden with a tray,
-      minimised without time.sleep(0.5) sonuc["bekleme_icinde_gosterme_sn"] =
-          goster_ve_olc(telvaru, ortam, cikti)
+        masaustu.pencere_kapat("Telvaru")  # hidden with a tray, minimised without
+        time.sleep(0.5)
+        sonuc["bekleme_icinde_gosterme_sn"] = goster_ve_olc(telvaru, ortam, cikti)
 
-              program.send_signal(signal.SIGTERM) sonuc["cikis_durumu"] = program.wait(
-              timeout = 30) sonuc["tepsi"] = bool(IZLEYICI)
-                                                 print(json.dumps(sonuc, indent = 1,
-                                                                  ensure_ascii = False)) finally
-    : if program
-      and
-      program.poll() is None : program.kill() program.wait() if izleyici
-    : izleyici.terminate() izleyici.wait() shutil.rmtree(kok, ignore_errors = True)
+        program.send_signal(signal.SIGTERM)
+        sonuc["cikis_durumu"] = program.wait(timeout=30)
+        sonuc["tepsi"] = bool(IZLEYICI)
+        print(json.dumps(sonuc, indent=1, ensure_ascii=False))
+    finally:
+        if program and program.poll() is None:
+            program.kill()
+            program.wait()
+        if izleyici:
+            izleyici.terminate()
+            izleyici.wait()
+        shutil.rmtree(kok, ignore_errors=True)
 
-          if __name__
-          == "__main__" : main()
+
+if __name__ == "__main__":
+    main()
