@@ -7,6 +7,7 @@ PAKETLER=(
   build-essential cmake ninja-build pkg-config clang-format ccache
   nlohmann-json3-dev libcurl4-openssl-dev libicu-dev openssl ca-certificates
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libglib2.0-dev zlib1g-dev dbus-daemon python3-gi
 )
 
 eksik=()
