@@ -8,6 +8,7 @@ PAKETLER=(
   nlohmann-json3-dev libcurl4-openssl-dev libicu-dev openssl ca-certificates
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth imagemagick python3-xlib
+  libglib2.0-dev zlib1g-dev dbus-daemon python3-gi
 )
 
 eksik=()
