@@ -97,6 +97,13 @@ def kur(kok):
     if not os.path.exists(os.path.join(arayuz, "index.html")):
         # The real page is not in this tree yet: the stand-in page draws the status instead.
         shutil.copy2(os.path.join(KAYNAK, "testler", "uctan_uca", "sayfa", "index.html"), arayuz)
+    simge = os.path.join(arayuz, "simge")
+    os.makedirs(simge, exist_ok=True)
+    for ad in ("simge.png", "tepsi.png"):
+        if not os.path.exists(os.path.join(simge, ad)):
+            # The real icons are not in this tree yet: a small test image stands in.
+            shutil.copy2(os.path.join(KAYNAK, "testler", "veri", "png", "gri1.png"),
+                         os.path.join(simge, ad))
     veri = os.path.join(kok, "veri")
     os.makedirs(veri)
     bugun = datetime.date.today()
