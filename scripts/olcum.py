@@ -105,15 +105,19 @@ def main():
                      TELVARU_OLCUM="1", TELVARU_PENCERE_BEKLEME=str(BEKLEME_SN))
         ortam.pop("TELVARU_PENCERE", None)
         if IZLEYICI:
-            izleyici = subprocess.Popen(["/usr/bin/python3", IZLEYICI], env=ortam)
-            time.sleep(1.0)
+            izleyici = subprocess.Popen(["/usr/bin/python3", IZLEYICI, "izle"], env=ortam,
+                                        stdout=subprocess.PIPE, text=True)
+            olaylar = masaustu.Cikti(izleyici.stdout)
+            masaustu.bekle(lambda: olaylar.say("hazir") >= 1, 20, "sahte tepsi hazır olmadı")
         telvaru = os.path.join(onek, "bin", "telvaru")
         program = subprocess.Popen([telvaru] + (["--gizli"] if IZLEYICI else []), env=ortam,
                                    stderr=subprocess.PIPE, text=True)
         cikti = masaustu.Cikti(program.stderr)
         PROGRAM_CIKTISI.append(cikti)
 
-        if not IZLEYICI:
+        if IZLEYICI:
+            masaustu.bekle(lambda: olaylar.say("kayit") >= 1, 20, "simge kaydolmadı")
+        else:
             masaustu.bekle(lambda: olcum_zamanlari(cikti, "durum_cizildi"), 60, "ilk çizim yok")
             time.sleep(2)
             os.kill(masaustu.pencere_sureci(program.pid), signal.SIGKILL)

@@ -4,6 +4,7 @@
 #include <glib/gstdio.h>
 
 #include <cstdio>
+#include <functional>
 #include <string_view>
 
 namespace telvaru::pencere {
@@ -101,50 +102,76 @@ bool Gorunum::izinli(const char* uri) const {
   return !_izinli_onek.empty() && u.substr(0, _izinli_onek.size()) == _izinli_onek;
 }
 
-void Gorunum::_suzgec_kur(WebKitUserContentManager* icerik) {
-  // The filter is compiled into a store once per run; the loop is turned until it is ready, so
-  // that the page never loads without it.
-  char* klasor = g_dir_make_tmp("telvaru-suzgec-XXXXXX", nullptr);
-  if (!klasor) return;
-  WebKitUserContentFilterStore* depo = webkit_user_content_filter_store_new(klasor);
-  GBytes* kurallar =
-      g_bytes_new_static(SUZGEC_KURALLARI, std::string_view(SUZGEC_KURALLARI).size());
-  struct Bekleyen {
-    WebKitUserContentFilter* suzgec = nullptr;
-    bool bitti = false;
-    WebKitUserContentFilterStore* depo = nullptr;
-  } b{nullptr, false, depo};
-  webkit_user_content_filter_store_save(
-      depo, "telvaru", kurallar, nullptr,
-      [](GObject*, GAsyncResult* sonuc, gpointer veri) {
-        auto* b = static_cast<Bekleyen*>(veri);
-        GError* hata = nullptr;
-        b->suzgec = webkit_user_content_filter_store_save_finish(b->depo, sonuc, &hata);
-        if (hata) {
-          std::fprintf(stderr, "telvaru-pencere: içerik süzgeci kurulamadı: %s\n", hata->message);
-          g_error_free(hata);
-        }
-        b->bitti = true;
-      },
-      &b);
-  while (!b.bitti) g_main_context_iteration(nullptr, TRUE);
-  if (b.suzgec) {
-    webkit_user_content_manager_add_filter(icerik, b.suzgec);
-    webkit_user_content_filter_unref(b.suzgec);
-  }
-  g_bytes_unref(kurallar);
-  g_object_unref(depo);
-  // The compiled filter lives on in the content manager; its files are not needed any more.
-  GDir* d = g_dir_open(klasor, 0, nullptr);
-  if (d) {
-    while (const char* ad = g_dir_read_name(d)) {
-      char* yol = g_build_filename(klasor, ad, nullptr);
-      g_remove(yol);
-      g_free(yol);
+namespace {
+
+struct Bekleyen {
+  WebKitUserContentFilterStore* depo = nullptr;
+  WebKitUserContentFilter* suzgec = nullptr;
+  bool bitti = false;
+  bool kaydet = false;  // the finish of a save (else of a load)
+};
+
+void suzgec_geldi(GObject*, GAsyncResult* sonuc, gpointer veri) {
+  auto* b = static_cast<Bekleyen*>(veri);
+  GError* hata = nullptr;
+  b->suzgec = b->kaydet ? webkit_user_content_filter_store_save_finish(b->depo, sonuc, &hata)
+                        : webkit_user_content_filter_store_load_finish(b->depo, sonuc, &hata);
+  if (hata) {
+    if (b->kaydet) {
+      std::fprintf(stderr, "telvaru-pencere: içerik süzgeci kurulamadı: %s\n", hata->message);
     }
-    g_dir_close(d);
+    g_error_free(hata);
   }
-  g_rmdir(klasor);
+  b->bitti = true;
+}
+
+// Turns the loop until the store's answer has come, so that the page never loads without it.
+WebKitUserContentFilter* bekle(Bekleyen& b) {
+  while (!b.bitti) g_main_context_iteration(nullptr, TRUE);
+  return b.suzgec;
+}
+
+}  // namespace
+
+void Gorunum::_suzgec_kur(WebKitUserContentManager* icerik) {
+  // The compiled filter is kept in the storage folder, under a name that changes with the rules,
+  // so only the first window of a data folder compiles it; without storage it goes to a
+  // temporary folder that is removed again.
+  const bool gecici = ayarlar.gizli_mod || ayarlar.depo.empty();
+  char* klasor = gecici ? g_dir_make_tmp("telvaru-suzgec-XXXXXX", nullptr)
+                        : g_build_filename(ayarlar.depo.c_str(), "suzgec", nullptr);
+  if (!klasor) return;
+  const std::string_view metin(SUZGEC_KURALLARI);
+  const std::string ad = "telvaru-" + std::to_string(std::hash<std::string_view>{}(metin));
+  WebKitUserContentFilterStore* depo = webkit_user_content_filter_store_new(klasor);
+  Bekleyen yukleme{depo};
+  webkit_user_content_filter_store_load(depo, ad.c_str(), nullptr, suzgec_geldi, &yukleme);
+  WebKitUserContentFilter* suzgec = bekle(yukleme);
+  if (!suzgec) {
+    GBytes* kurallar = g_bytes_new_static(metin.data(), metin.size());
+    Bekleyen kayit{depo, nullptr, false, true};
+    webkit_user_content_filter_store_save(depo, ad.c_str(), kurallar, nullptr, suzgec_geldi,
+                                          &kayit);
+    suzgec = bekle(kayit);
+    g_bytes_unref(kurallar);
+  }
+  if (suzgec) {
+    webkit_user_content_manager_add_filter(icerik, suzgec);
+    webkit_user_content_filter_unref(suzgec);
+  }
+  g_object_unref(depo);
+  if (gecici) {
+    // The compiled filter lives on in the content manager; its files are not needed any more.
+    if (GDir* d = g_dir_open(klasor, 0, nullptr)) {
+      while (const char* dosya = g_dir_read_name(d)) {
+        char* yol = g_build_filename(klasor, dosya, nullptr);
+        g_remove(yol);
+        g_free(yol);
+      }
+      g_dir_close(d);
+    }
+    g_rmdir(klasor);
+  }
   g_free(klasor);
 }
 

@@ -107,6 +107,7 @@ void kopru_iletisi(const std::string& metin) {
   Json j = Json::parse(metin, nullptr, false);
   if (!j.is_object() || !j.contains("id") || !j["id"].is_number_integer()) return;
   const long long id = j["id"].get<long long>();
+  if (d.olcum) olcum_yaz("cagri");
   if (d.soket < 0) {
     d.gorunum->cevap_ver(id, BAGLANTI_YOK);
     return;
@@ -154,6 +155,14 @@ void ac(const Json& j) {
   d.gorunum = std::make_unique<Gorunum>(std::move(a), kopru_iletisi);
   d.gorunum->olustur();
   g_signal_connect(d.gorunum->pencere(), "delete-event", G_CALLBACK(kapat_istendi), nullptr);
+  if (d.olcum) {
+    olcum_yaz("pencere_olustu");
+    g_signal_connect(d.gorunum->gorunum(), "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent olay, gpointer) {
+                       if (olay == WEBKIT_LOAD_FINISHED) olcum_yaz("sayfa_yuklendi");
+                     }),
+                     nullptr);
+  }
   yaz(Json{{"tur", "hazir"}, {"oturum", d.oturum}, {"ekranlar", ekranlar()}});
 }
 
@@ -283,6 +292,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   d.olcum = std::getenv("TELVARU_OLCUM") != nullptr;
+  if (d.olcum) olcum_yaz("gtk_hazir");
 
   if (otomasyon_acik) {
     GorunumAyarlari a;
