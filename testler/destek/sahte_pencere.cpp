@@ -166,28 +166,28 @@ SahteTepsi::SahteTepsi(Islem goster, Islem cikis, std::filesystem::path simge,
                        std::shared_ptr<TepsiKaydi> kayit)
     : Tepsi(std::move(goster), std::move(cikis), std::move(simge)), _kayit(std::move(kayit)) {
   std::lock_guard<std::mutex> k(_kayit->kilit);
-  _kayit->simge = simge_yolu;
+  _kayit->kayit.simge = simge_yolu;
 }
 
 bool SahteTepsi::kur() {
   std::lock_guard<std::mutex> k(_kayit->kilit);
-  ++_kayit->kurulan;
-  return _kayit->kur_sonucu;
+  ++_kayit->kayit.kurulan;
+  return _kayit->kayit.kur_sonucu;
 }
 
 void SahteTepsi::bildir(const std::string& baslik, const std::string& metin) {
   std::lock_guard<std::mutex> k(_kayit->kilit);
-  _kayit->bildirimler.emplace_back(baslik, metin);
+  _kayit->kayit.bildirimler.emplace_back(baslik, metin);
 }
 
 void SahteTepsi::kaldir() {
   std::lock_guard<std::mutex> k(_kayit->kilit);
-  ++_kayit->kaldirilan;
+  ++_kayit->kayit.kaldirilan;
 }
 
 void SahteTepsi::pencere_gorunur(bool gorunur) {
   std::lock_guard<std::mutex> k(_kayit->kilit);
-  _kayit->gorunurluk.push_back(gorunur);
+  _kayit->kayit.gorunurluk.push_back(gorunur);
 }
 
 }  // namespace telvaru::test

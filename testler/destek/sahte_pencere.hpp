@@ -93,13 +93,26 @@ class SahteTakim final : public PencereTakimi {
 
 // What the fake icons of a test recorded; shared by the test and the icons it made.
 struct TepsiKaydi {
-  std::mutex kilit;
-  bool kur_sonucu = true;
-  int kurulan = 0;
-  int kaldirilan = 0;
-  std::vector<std::pair<std::string, std::string>> bildirimler;
-  std::vector<bool> gorunurluk;
-  std::filesystem::path simge;
+  struct Kopya {
+    bool kur_sonucu = true;  // what `kur` answers
+    int kurulan = 0;
+    int kaldirilan = 0;
+    std::vector<std::pair<std::string, std::string>> bildirimler;
+    std::vector<bool> gorunurluk;
+    std::filesystem::path simge;
+  };
+  // A copy of everything recorded so far.
+  Kopya kopya() const {
+    std::lock_guard<std::mutex> k(kilit);
+    return kayit;
+  }
+  void kur_sonucu_ayarla(bool sonuc) {
+    std::lock_guard<std::mutex> k(kilit);
+    kayit.kur_sonucu = sonuc;
+  }
+
+  mutable std::mutex kilit;
+  Kopya kayit;  // guarded by kilit
 };
 
 class SahteTepsi final : public Tepsi {

@@ -32,7 +32,7 @@ class UygulamaTesti : public test::CekirdekDuzenegi {
 
   void baslat(Baslangic b) {
     kur(Kurulum{.durum = b.durum, .baslat = false});
-    kayit->kur_sonucu = b.tepsi;
+    kayit->kur_sonucu_ayarla(b.tepsi);
     port = soket::bos_port();
     ASSERT_NE(port, 0);
     u = std::make_unique<Uygulama>(b.gizli, ortam(), std::move(c));
@@ -85,10 +85,9 @@ class UygulamaTesti : public test::CekirdekDuzenegi {
 
   std::shared_ptr<SahtePencere> pencere() const { return takim.pencere(); }
   int kapanis_sayisi() const { return static_cast<int>(mesaj_sayisi("Telvaru kapandı.")); }
-  std::size_t gorunurluk_sayisi() const {
-    std::lock_guard<std::mutex> k(kayit->kilit);
-    return kayit->gorunurluk.size();
-  }
+  // A copy of what the fake icons recorded, taken under their lock.
+  test::TepsiKaydi::Kopya tepsi_kaydi() const { return kayit->kopya(); }
+  std::size_t gorunurluk_sayisi() const { return tepsi_kaydi().gorunurluk.size(); }
   bool kilit_serbest() const {
     Kilit k(port);
     return k.al();
@@ -125,7 +124,7 @@ TEST_F(UygulamaTesti, PencereVeDonguParametreleri) {
   EXPECT_EQ(d.depo, klasor.yol() / "webview");
   EXPECT_FALSE(d.hata_ayiklama) << "an empty TELVARU_DEBUG leaves debug mode off";
   EXPECT_EQ(d.simge, "/kaynak/arayuz/simge/simge.png");
-  EXPECT_EQ(kayit->simge, "/kaynak/arayuz/simge/tepsi.png");
+  EXPECT_EQ(tepsi_kaydi().simge, "/kaynak/arayuz/simge/tepsi.png");
   ::unsetenv("TELVARU_DEBUG");
 
   // The bridge offered to the page is the real one on this shell's core.
@@ -159,7 +158,7 @@ TEST_P(GizliBaslangicTesti, HazirAdimindanSonra) {
   EXPECT_EQ(pencere()->hal(), d.hal);
   EXPECT_EQ(pencere()->islemler(), d.islemler);
   EXPECT_EQ(u->tepsi_var.load(), d.tepsi);
-  EXPECT_EQ(kayit->kurulan, 1);
+  EXPECT_EQ(tepsi_kaydi().kurulan, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,15 +175,16 @@ TEST_F(UygulamaTesti, KapatDugmesiGizlerVeIlkGizlemedeBirKezBildirir) {
   EXPECT_FALSE(pencere()->kapat_dugmesi()) << "the close is cancelled";
   ASSERT_TRUE(pencere()->hal_bekle(Hal::GIZLI));
   // The state key is set before the notice is given: wait for the notice itself.
-  for (int i = 0; i < 500 && kayit->bildirimler.empty(); ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 500 && tepsi_kaydi().bildirimler.empty(); ++i)
+    std::this_thread::sleep_for(10ms);
   {
-    std::lock_guard<std::mutex> k(kayit->kilit);
-    ASSERT_EQ(kayit->bildirimler.size(), 1u);
-    EXPECT_EQ(kayit->bildirimler[0].first, "Telvaru çalışmaya devam ediyor");
-    EXPECT_EQ(kayit->bildirimler[0].second,
+    const auto kayit = tepsi_kaydi();
+    ASSERT_EQ(kayit.bildirimler.size(), 1u);
+    EXPECT_EQ(kayit.bildirimler[0].first, "Telvaru çalışmaya devam ediyor");
+    EXPECT_EQ(kayit.bildirimler[0].second,
               "Ezan vakitlerinde müzik yine duracak. Açmak için bildirim alanındaki hilal "
               "simgesini kullanın.");
-    EXPECT_EQ(kayit->gorunurluk, std::vector<bool>{false});
+    EXPECT_EQ(kayit.gorunurluk, std::vector<bool>{false});
   }
   EXPECT_EQ(u->cekirdek().durum.get("tepsi_bilgi"), true);
   EXPECT_TRUE(json_oku("durum.json").value("tepsi_bilgi", false)) << "saved at once";
@@ -196,23 +196,23 @@ TEST_F(UygulamaTesti, KapatDugmesiGizlerVeIlkGizlemedeBirKezBildirir) {
   ASSERT_TRUE(pencere()->hal_bekle(Hal::GIZLI));
   for (int i = 0; i < 500 && gorunurluk_sayisi() < 3; ++i) std::this_thread::sleep_for(10ms);
   u->gizle();  // the page's hide as well
-  std::lock_guard<std::mutex> k(kayit->kilit);
-  EXPECT_EQ(kayit->bildirimler.size(), 1u);
-  EXPECT_EQ(kayit->gorunurluk, (std::vector<bool>{false, true, false, false}));
+  const auto kayit = tepsi_kaydi();
+  EXPECT_EQ(kayit.bildirimler.size(), 1u);
+  EXPECT_EQ(kayit.gorunurluk, (std::vector<bool>{false, true, false, false}));
 }
 
 TEST_F(UygulamaTesti, OncekiCalismadaBildirildiyseBildirmez) {
   baslat({.durum = Json{{"tepsi_bilgi", true}}});
   u->gizle();
   EXPECT_EQ(pencere()->hal(), Hal::GIZLI);
-  EXPECT_TRUE(kayit->bildirimler.empty());
+  EXPECT_TRUE(tepsi_kaydi().bildirimler.empty());
 }
 
 TEST_F(UygulamaTesti, SimgesizKapatDugmesiKucultur) {
   baslat({.tepsi = false});
   EXPECT_FALSE(pencere()->kapat_dugmesi());
   ASSERT_TRUE(pencere()->hal_bekle(Hal::KUCUK));
-  EXPECT_TRUE(kayit->bildirimler.empty());
+  EXPECT_TRUE(tepsi_kaydi().bildirimler.empty());
   EXPECT_FALSE(dogru_mu(u->cekirdek().durum.get("tepsi_bilgi"))) << "no change of state";
   // Shown again (a later copy's request): shown and restored from the minimised state.
   u->goster();
@@ -223,8 +223,8 @@ TEST_F(UygulamaTesti, GizlemeBasarisizsaDurur) {
   baslat({});
   pencere()->gizle_basarisiz = true;
   u->gizle();
-  EXPECT_TRUE(kayit->bildirimler.empty());
-  EXPECT_TRUE(kayit->gorunurluk.empty());
+  EXPECT_TRUE(tepsi_kaydi().bildirimler.empty());
+  EXPECT_TRUE(tepsi_kaydi().gorunurluk.empty());
   EXPECT_FALSE(dogru_mu(u->cekirdek().durum.get("tepsi_bilgi")));
 }
 
@@ -233,7 +233,7 @@ TEST_F(UygulamaTesti, GostermeHatasindaOnarmayiDener) {
   pencere()->goster_firlatir = true;
   u->goster();
   EXPECT_EQ(pencere()->islemler(), (std::vector<std::string>{"goster", "onar"}));
-  EXPECT_EQ(kayit->gorunurluk, std::vector<bool>{true});
+  EXPECT_EQ(tepsi_kaydi().gorunurluk, std::vector<bool>{true});
 }
 
 TEST_F(UygulamaTesti, SimgedenCikisBirKezTemizler) {
@@ -243,7 +243,7 @@ TEST_F(UygulamaTesti, SimgedenCikisBirKezTemizler) {
   ASSERT_TRUE(donus_bekle());
   EXPECT_EQ(sonuc, 0);
   EXPECT_EQ(kapanis_sayisi(), 1);
-  EXPECT_EQ(kayit->kaldirilan, 1);
+  EXPECT_EQ(tepsi_kaydi().kaldirilan, 1);
   EXPECT_EQ(pencere()->hal(), Hal::YOK);
   EXPECT_TRUE(kilit_serbest());
   // A close that the destruction raises is allowed.
@@ -268,7 +268,7 @@ TEST_F(UygulamaTesti, AyniAndaIkiCikisBirKezTemizler) {
   b.join();
   ASSERT_TRUE(donus_bekle());
   EXPECT_EQ(kapanis_sayisi(), 1);
-  EXPECT_EQ(kayit->kaldirilan, 1);
+  EXPECT_EQ(tepsi_kaydi().kaldirilan, 1);
   auto islemler = pencere()->islemler();
   EXPECT_EQ(std::count(islemler.begin(), islemler.end(), "yok_et"), 1);
   EXPECT_FALSE(hemen_bitti);
@@ -290,7 +290,7 @@ TEST_F(UygulamaTesti, CikisSirasindaSistemKapanmasiBeklemez) {
   cikis.get();
   ASSERT_TRUE(donus_bekle());
   EXPECT_EQ(kapanis_sayisi(), 1);
-  EXPECT_EQ(kayit->kaldirilan, 1);
+  EXPECT_EQ(tepsi_kaydi().kaldirilan, 1);
 }
 
 TEST_F(UygulamaTesti, SistemKapanmasiPencereyiBirakir) {
@@ -312,7 +312,7 @@ TEST_F(UygulamaTesti, DonguBaskaBitinceTemizler) {
   EXPECT_EQ(sonuc, 0);
   EXPECT_TRUE(u->cikiliyor);
   EXPECT_EQ(kapanis_sayisi(), 1);
-  EXPECT_EQ(kayit->kaldirilan, 1);
+  EXPECT_EQ(tepsi_kaydi().kaldirilan, 1);
   EXPECT_TRUE(kilit_serbest());
 }
 
