@@ -7,6 +7,8 @@ PAKETLER=(
   build-essential cmake ninja-build pkg-config clang-format ccache
   nlohmann-json3-dev libcurl4-openssl-dev libicu-dev openssl ca-certificates
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libglib2.0-dev libpulse-dev
+  dbus-daemon dbus-bin pulseaudio pulseaudio-utils python3-gi gir1.2-glib-2.0
 )
 
 eksik=()
