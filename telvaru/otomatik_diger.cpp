@@ -1,5 +1,6 @@
-// The running system's start-at-login context on systems other than Windows and macOS: the
-// feature is absent there, but the start command still names the real executable.
+// The running system's start-at-login context on systems other than Windows and macOS, which are
+// taken to be freedesktop.org desktops: the home folder, $XDG_CONFIG_HOME, and the program that
+// the entry starts, `telvaru` beside the running executable.
 #if !defined(_WIN32) && !defined(__APPLE__)
 
 #include "telvaru/otomatik.hpp"
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace telvaru {
@@ -34,10 +36,16 @@ KayitDefteri* gercek_kayit_defteri() { return nullptr; }
 
 OtomatikOrtam gercek_ortam() {
   OtomatikOrtam o;
-  o.sistem = Sistem::diger;
+  o.sistem = Sistem::xdg;
   const char* ev = std::getenv("HOME");
-  if (ev) o.ev = ev;
-  o.program = program_yolu();
+  if (ev && *ev) o.ev = ev;
+  // Only an absolute $XDG_CONFIG_HOME counts; otherwise ~/.config.
+  const char* ayar = std::getenv("XDG_CONFIG_HOME");
+  if (ayar && *ayar == '/') o.xdg_ayar = ayar;
+  // The entry starts the program that lives hidden all day, `telvaru`; the console and the window
+  // are its companions in the same folder, so whichever of them writes the entry names it.
+  std::string yer = program_yolu();
+  if (!yer.empty()) o.program = (std::filesystem::path(yer).parent_path() / "telvaru").string();
   return o;
 }
 
