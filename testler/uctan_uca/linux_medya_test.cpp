@@ -4,9 +4,12 @@
 // fade and restore the sink, mute Spotify's stream alone, and a volume left down by a killed
 // program comes back at the next start. The sink and the streams are read with pactl, the
 // players' states from the files they write, so nothing here goes through the code under test.
+// The real player and sound-server layers are also tried alone: a hanging player, a name the bus
+// could start, a change of the default sink and a restart of the server.
 #include "destek/gecici_klasor.hpp"
 #include "destek/konsol_sureci.hpp"
 #include "telvaru/json.hpp"
+#include "telvaru/medya/linux.hpp"
 #include "telvaru/medya/surec.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -284,6 +289,93 @@ TEST_F(LinuxMedya, KisilirkenOldurulenProgramSesiSonrakiBaslangictaGeriVerir) {
   EXPECT_TRUE(bekle([] { return cikis() == CikisDurumu{50000, false}; }, 5s)) << cikis();
   EXPECT_TRUE(bekle([&] { return kayitli_ses().is_null(); }, 2s)) << kayitli_ses();
   cik(*k);
+}
+
+// Milliseconds that `is` took.
+long long sure_ms(const std::function<void()>& is) {
+  const auto bas = std::chrono::steady_clock::now();
+  is();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               bas)
+      .count();
+}
+
+TEST_F(LinuxMedya, OynaticiKatmaniAsiliOynaticiyiBeklemezHicbirSeyBaslatmaz) {
+  auto mpris = medya::mpris_baglan();
+  ASSERT_TRUE(mpris);
+  Oynatici calan(klasor, "calan", "Playing");
+  Oynatici asili(klasor, "asili", "Playing");
+  asili.sinyal(SIGSTOP);
+
+  std::vector<medya::MprisOyuncu> liste;
+  const long long liste_ms = sure_ms([&] { liste = mpris->oyuncular(); });
+  std::cout << "[ ölçüm ] asılı bir oynatıcıyla oynatıcı listesi: " << liste_ms << " ms\n";
+  EXPECT_LT(liste_ms, 1500);
+  ASSERT_EQ(liste.size(), 2u);  // the player the bus could start is not among them
+  EXPECT_EQ(liste[0].ad, "org.mpris.MediaPlayer2.asili");
+  EXPECT_EQ(liste[0].durum, "");
+  EXPECT_EQ(liste[1].ad, "org.mpris.MediaPlayer2.calan");
+  EXPECT_EQ(liste[1].kimlik, "Oynatıcı calan");
+  EXPECT_EQ(liste[1].durum, "Playing");
+  EXPECT_TRUE(liste[1].oynatabilir);
+
+  medya::KomutSonucu sonuc{};
+  const long long komut_ms = sure_ms(
+      [&] { sonuc = mpris->komut("org.mpris.MediaPlayer2.asili", medya::MprisKomutu::duraklat); });
+  std::cout << "[ ölçüm ] asılı oynatıcıya komut: " << komut_ms << " ms\n";
+  EXPECT_EQ(sonuc, medya::KomutSonucu::zaman_asimi);
+  EXPECT_LT(komut_ms, 1500);
+
+  EXPECT_EQ(mpris->komut("org.mpris.MediaPlayer2.uyuyan", medya::MprisKomutu::oynat),
+            medya::KomutSonucu::yok);
+  EXPECT_EQ(mpris->komut("org.mpris.MediaPlayer2.calan", medya::MprisKomutu::duraklat),
+            medya::KomutSonucu::kabul);
+  EXPECT_TRUE(calan.durumda("Paused"));
+  asili.sinyal(SIGCONT);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(std::filesystem::exists(std::getenv("TELVARU_ETKINLESTIRME_IZI")));
+}
+
+// Last: it restarts the sound server.
+TEST_F(LinuxMedya, SesKatmaniVarsayilanCikisiIzlerDengeyiKorurSunucuyaYenidenBaglanir) {
+  auto ses = medya::pulse_olustur();
+  cikis_ayarla(32768, false);
+  EXPECT_EQ(ses->seviye(), 0.5);
+  ses->seviye_ayarla(0.25);
+  EXPECT_EQ(cikis(), (CikisDurumu{16384, false}));
+  ses->sessiz_ayarla(true);
+  EXPECT_TRUE(ses->sessiz());
+  EXPECT_EQ(cikis(), (CikisDurumu{16384, true}));
+  ses->sessiz_ayarla(false);
+
+  // Left and right apart: the level is the louder one, and setting it keeps the balance.
+  calistir(PACTL, {"set-sink-volume", CIKIS, "30000", "60000"});
+  EXPECT_EQ(ses->seviye(), 60000.0 / 65536);
+  ses->seviye_ayarla(0.5);
+  const std::string kanallar = calistir(PACTL, {"get-sink-volume", CIKIS});
+  EXPECT_NE(kanallar.find("front-left: 16384"), std::string::npos) << kanallar;
+  EXPECT_NE(kanallar.find("front-right: 32768"), std::string::npos) << kanallar;
+
+  // Another default sink: the very next call acts on it.
+  const std::string modul =
+      calistir(PACTL, {"load-module", "module-null-sink", "sink_name=ikinci"});
+  calistir(PACTL, {"set-sink-volume", "ikinci", "65536"});
+  calistir(PACTL, {"set-default-sink", "ikinci"});
+  ses->seviye_ayarla(0.75);
+  EXPECT_NE(calistir(PACTL, {"get-sink-volume", "ikinci"}).find("49152"), std::string::npos);
+  EXPECT_EQ(cikis().seviye, 32768);
+  calistir(PACTL, {"set-default-sink", CIKIS});
+  calistir(PACTL, {"unload-module", modul.substr(0, modul.find('\n'))});
+
+  // The server goes away and comes back: the layer connects again by itself.
+  calistir(PACTL, {"exit"});
+  ASSERT_TRUE(bekle([] { return medya::surec_calistir(PACTL, {"info"}, 5).cikis_kodu != 0; }, 5s));
+  EXPECT_THROW(ses->seviye(), std::runtime_error);
+  medya::surec_baslat("/bin/bash", {std::getenv("TELVARU_SES_SUNUCUSU")});
+  ASSERT_TRUE(bekle([] { return medya::surec_calistir(PACTL, {"info"}, 5).cikis_kodu == 0; }, 5s));
+  cikis_ayarla(20000, true);
+  EXPECT_EQ(ses->seviye(), 20000.0 / 65536);
+  EXPECT_TRUE(ses->sessiz());
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Runs a command beside a private sound server with no sound card (PulseAudio with one null sink,
 # telvaru_null) and inside a private session bus, and stops both afterwards. Everything lives in a
-# temporary folder of its own: the server's socket, its state, a home folder. Used by the
+# temporary folder of its own: the server's socket, its state, a home folder. TELVARU_SES_SUNUCUSU
+# names the script that starts the server, for a test that restarts it. Used by the
 # end-to-end tests of the Linux media backend: linux_ortami.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
 
 gecici=$(mktemp -d "${TMPDIR:-/tmp}/telvaru-uctan.XXXXXX")
 sunucu=""
 bitir() {
+  # Whichever server answers now: ours, or the one a test started again in its place.
+  timeout 5 pactl exit 2>/dev/null || true
   if [ -n "$sunucu" ]; then
     kill "$sunucu" 2>/dev/null || true
     wait "$sunucu" 2>/dev/null || true
@@ -24,11 +27,8 @@ export PULSE_STATE_PATH="$gecici/pulse"
 export PULSE_SERVER="unix:$gecici/pulse/native"
 unset DBUS_SESSION_BUS_ADDRESS
 
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
-  --log-level=error \
-  -L 'module-null-sink sink_name=telvaru_null' \
-  -L "module-native-protocol-unix auth-anonymous=1 socket=$gecici/pulse/native" \
-  -L module-always-sink 2>"$gecici/pulse.log" &
+export TELVARU_SES_SUNUCUSU="$(dirname "$0")/ses_sunucusu.sh"
+bash "$TELVARU_SES_SUNUCUSU" 2>"$gecici/pulse.log" &
 sunucu=$!
 
 # Ready when it answers; it takes well under a second.
@@ -42,5 +42,16 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 pactl info >/dev/null
+
+# A player that the bus could start on demand; the program must never have it started. Starting it
+# leaves a mark that the tests look for.
+mkdir -p "$gecici/veri/dbus-1/services"
+export TELVARU_ETKINLESTIRME_IZI="$gecici/etkinlestirildi"
+cat >"$gecici/veri/dbus-1/services/org.mpris.MediaPlayer2.uyuyan.service" <<SON
+[D-BUS Service]
+Name=org.mpris.MediaPlayer2.uyuyan
+Exec=/usr/bin/touch $TELVARU_ETKINLESTIRME_IZI
+SON
+export XDG_DATA_DIRS="$gecici/veri:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
 
 dbus-run-session -- "$@"
