@@ -8,7 +8,7 @@ PAKETLER=(
   nlohmann-json3-dev libcurl4-openssl-dev libicu-dev openssl ca-certificates
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   libglib2.0-dev libpulse-dev
-  dbus-daemon dbus-bin pulseaudio pulseaudio-utils python3-gi gir1.2-glib-2.0
+  dbus-daemon dbus-bin pulseaudio pulseaudio-utils python3-gi gir1.2-glib-2.0 iproute2 util-linux
 )
 
 eksik=()

@@ -1,6 +1,6 @@
 // The running system's start-at-login context on systems other than Windows and macOS, which are
 // taken to be freedesktop.org desktops: the home folder, $XDG_CONFIG_HOME, and the program that
-// the entry starts, `telvaru` beside the running executable.
+// the entry starts, `telvaru`: the running executable itself, or the one beside it.
 #if !defined(_WIN32) && !defined(__APPLE__)
 
 #include "telvaru/otomatik.hpp"
@@ -30,6 +30,22 @@ std::string program_yolu() {
   }
 }
 
+// The program that the entry starts: the one that lives hidden all day, `telvaru`. The console
+// and the window are its companions: installed, they lie in its folder; in a build folder it lies
+// in bin/ below the console. Whichever of them writes the entry names `telvaru`, never itself.
+std::string baslatilacak(const std::string& calisan) {
+  if (calisan.empty()) return {};
+  namespace fs = std::filesystem;
+  const fs::path yer(calisan);
+  if (yer.filename() == "telvaru") return calisan;
+  std::error_code hata;
+  for (const fs::path& aday :
+       {yer.parent_path() / "telvaru", yer.parent_path() / "bin" / "telvaru"}) {
+    if (fs::is_regular_file(aday, hata)) return aday.string();
+  }
+  return (yer.parent_path() / "telvaru").string();
+}
+
 }  // namespace
 
 KayitDefteri* gercek_kayit_defteri() { return nullptr; }
@@ -42,10 +58,7 @@ OtomatikOrtam gercek_ortam() {
   // Only an absolute $XDG_CONFIG_HOME counts; otherwise ~/.config.
   const char* ayar = std::getenv("XDG_CONFIG_HOME");
   if (ayar && *ayar == '/') o.xdg_ayar = ayar;
-  // The entry starts the program that lives hidden all day, `telvaru`; the console and the window
-  // are its companions in the same folder, so whichever of them writes the entry names it.
-  std::string yer = program_yolu();
-  if (!yer.empty()) o.program = (std::filesystem::path(yer).parent_path() / "telvaru").string();
+  o.program = baslatilacak(program_yolu());
   return o;
 }
 

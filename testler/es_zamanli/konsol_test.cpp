@@ -187,9 +187,12 @@ TEST_F(KonsolTesti, OtomatikBaslatmaXdgGirdisiniYazarVeSiler) {
   const std::string girdi = "xdg/autostart/telvaru.desktop";
   EXPECT_EQ(sor(*k, R"(["ayarlar_kaydet", {"ilce_id": "9206", "otomatik_baslat": true}])")["ok"],
             true);
-  // The entry starts the program that lives hidden, `telvaru` beside the console, not the
-  // console itself.
-  const std::string telvaru = (std::filesystem::path(program).parent_path() / "telvaru").string();
+  // The entry starts the program that lives hidden, `telvaru` beside the console (or in bin/ below
+  // it in a build folder), not the console itself.
+  const std::filesystem::path klasoru = std::filesystem::path(program).parent_path();
+  const std::string telvaru = std::filesystem::is_regular_file(klasoru / "bin" / "telvaru")
+                                  ? (klasoru / "bin" / "telvaru").string()
+                                  : (klasoru / "telvaru").string();
   EXPECT_NE(klasor.oku(girdi).find("\nExec=\"" + telvaru + "\" --gizli\n"), std::string::npos)
       << klasor.oku(girdi);
   EXPECT_EQ(sor(*k, R"(["ayarlar"])")["ayarlar"]["otomatik_baslat"], true);
