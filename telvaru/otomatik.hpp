@@ -105,19 +105,19 @@ std::string masaustu_icerik(const OtomatikOrtam& o);
 
 // The Exec value of the desktop entry: the executable's path quoted and escaped as desktop
 // entries require, a blank, --gizli.
-std::string _xdg_exec(const OtomatikOrtam& o);
+std::string xdg_exec(const OtomatikOrtam& o);
 // The keys and values of the entry's [Desktop Entry] group, absent when the file is missing,
 // unreadable or has no such group.
-std::optional<std::map<std::string, std::string>> _xdg_oku(const OtomatikOrtam& o);
-void _xdg_ayarla(const OtomatikOrtam& o, bool acik);
+std::optional<std::map<std::string, std::string>> xdg_oku(const OtomatikOrtam& o);
+void xdg_ayarla(const OtomatikOrtam& o, bool acik);
 
 // The Windows command line: the quoted executable path, a blank, --gizli.
-std::string _win_komut(const OtomatikOrtam& o);
+std::string win_komutu(const OtomatikOrtam& o);
 // The stored Run value, absent on any error.
-std::optional<std::string> _win_oku(const OtomatikOrtam& o);
-void _win_ayarla(const OtomatikOrtam& o, bool acik);
+std::optional<std::string> win_oku(const OtomatikOrtam& o);
+void win_ayarla(const OtomatikOrtam& o, bool acik);
 // The agent file's content when it is a valid property list whose top level is a dictionary.
-std::optional<Json> _mac_oku(const OtomatikOrtam& o);
-void _mac_ayarla(const OtomatikOrtam& o, bool acik);
+std::optional<Json> mac_oku(const OtomatikOrtam& o);
+void mac_ayarla(const OtomatikOrtam& o, bool acik);
 
 }  // namespace telvaru

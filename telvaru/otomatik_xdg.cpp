@@ -33,7 +33,7 @@ fs::path masaustu_yolu(const OtomatikOrtam& o) {
   return ayar / "autostart" / std::string{MASAUSTU_DOSYASI};
 }
 
-std::string _xdg_exec(const OtomatikOrtam& o) {
+std::string xdg_exec(const OtomatikOrtam& o) {
   // The path is one quoted argument, in which ", `, $ and \ are escaped with a backslash; then the
   // value as a whole escapes its backslashes (and control characters) as every string value does,
   // and a literal percent sign is doubled so that it is no field code.
@@ -73,14 +73,14 @@ std::string masaustu_icerik(const OtomatikOrtam& o) {
          "Type=Application\n"
          "Name=Telvaru\n"
          "Exec=" +
-         _xdg_exec(o) +
+         xdg_exec(o) +
          "\n"
          "Terminal=false\n"
          "Hidden=false\n"
          "X-GNOME-Autostart-enabled=true\n";
 }
 
-std::optional<std::map<std::string, std::string>> _xdg_oku(const OtomatikOrtam& o) {
+std::optional<std::map<std::string, std::string>> xdg_oku(const OtomatikOrtam& o) {
   try {
     fs::path yer = masaustu_yolu(o);
     if (yer.empty()) return std::nullopt;
@@ -115,7 +115,7 @@ std::optional<std::map<std::string, std::string>> _xdg_oku(const OtomatikOrtam& 
   }
 }
 
-void _xdg_ayarla(const OtomatikOrtam& o, bool acik) {
+void xdg_ayarla(const OtomatikOrtam& o, bool acik) {
   fs::path yer = masaustu_yolu(o);
   if (yer.empty()) {
     throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory),

@@ -85,10 +85,10 @@ TEST_F(OtomatikXdg, XdgExecYolunuMasaustuGirdisiKurallarinaGoreTirnaklar) {
       {"/opt/satir\nsonu/telvaru", R"("/opt/satir\nsonu/telvaru" --gizli)"},
   };
   for (const auto& d : durumlar) {
-    EXPECT_EQ(_xdg_exec(xdg(d.yol)), d.exec) << d.yol;
+    EXPECT_EQ(xdg_exec(xdg(d.yol)), d.exec) << d.yol;
     // Written and read back, the value is the same: esitle finds nothing to change.
     ayarla(xdg(d.yol), true);
-    auto grup = _xdg_oku(xdg(d.yol));
+    auto grup = xdg_oku(xdg(d.yol));
     ASSERT_TRUE(grup);
     EXPECT_EQ(grup->at("Exec"), d.exec);
   }
@@ -145,7 +145,7 @@ TEST_F(OtomatikXdg, XdgEsitleYalnizcaExecDegisinceYazar) {
 
   // Moved: the entry follows it.
   esitle(xdg("/usr/local/bin/telvaru"), true);
-  EXPECT_EQ(_xdg_oku(xdg())->at("Exec"), "\"/usr/local/bin/telvaru\" --gizli");
+  EXPECT_EQ(xdg_oku(xdg())->at("Exec"), "\"/usr/local/bin/telvaru\" --gizli");
   EXPECT_EQ(dosyayi_oku(yer), masaustu_icerik(xdg("/usr/local/bin/telvaru")));
 
   // Missing or unreadable: written.

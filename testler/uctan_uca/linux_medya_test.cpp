@@ -10,7 +10,7 @@
 #include "destek/konsol_sureci.hpp"
 #include "telvaru/json.hpp"
 #include "telvaru/medya/linux.hpp"
-#include "telvaru/medya/surec.hpp"
+#include "telvaru/platform/surec.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ const std::string OYNATICI = std::string(UCTAN_UCA_KLASORU) + "/sahte_oynatici.p
 const std::string CIKIS = "telvaru_null";
 
 std::string calistir(const std::string& program, const std::vector<std::string>& argumanlar) {
-  medya::SurecSonucu s = medya::surec_calistir(program, argumanlar, 10);
+  platform::SurecSonucu s = platform::surec_calistir(program, argumanlar, 10);
   EXPECT_EQ(s.cikis_kodu, 0) << program << ": " << s.hata_cikti;
   return s.cikti;
 }
@@ -369,10 +369,12 @@ TEST_F(LinuxMedya, SesKatmaniVarsayilanCikisiIzlerDengeyiKorurSunucuyaYenidenBag
 
   // The server goes away and comes back: the layer connects again by itself.
   calistir(PACTL, {"exit"});
-  ASSERT_TRUE(bekle([] { return medya::surec_calistir(PACTL, {"info"}, 5).cikis_kodu != 0; }, 5s));
+  ASSERT_TRUE(
+      bekle([] { return platform::surec_calistir(PACTL, {"info"}, 5).cikis_kodu != 0; }, 5s));
   EXPECT_THROW(ses->seviye(), std::runtime_error);
-  medya::surec_baslat("/bin/bash", {std::getenv("TELVARU_SES_SUNUCUSU")});
-  ASSERT_TRUE(bekle([] { return medya::surec_calistir(PACTL, {"info"}, 5).cikis_kodu == 0; }, 5s));
+  platform::surec_baslat("/bin/bash", {std::getenv("TELVARU_SES_SUNUCUSU")});
+  ASSERT_TRUE(
+      bekle([] { return platform::surec_calistir(PACTL, {"info"}, 5).cikis_kodu == 0; }, 5s));
   cikis_ayarla(20000, true);
   EXPECT_EQ(ses->seviye(), 20000.0 / 65536);
   EXPECT_TRUE(ses->sessiz());

@@ -1,11 +1,8 @@
 // The running system's start-at-login context on systems other than Windows and macOS, which are
 // taken to be freedesktop.org desktops: the home folder, $XDG_CONFIG_HOME, and the program that
 // the entry starts, `telvaru`: the running executable itself, or the one beside it.
-#if !defined(_WIN32) && !defined(__APPLE__)
-
 #include "telvaru/otomatik.hpp"
-
-#include <unistd.h>
+#include "telvaru/platform/program_yeri.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,35 +12,19 @@ namespace telvaru {
 
 namespace {
 
-// The executable's full path through /proc/self/exe; empty where that link does not exist.
-std::string program_yolu() {
-  std::string tampon(256, '\0');
-  for (;;) {
-    ssize_t n = ::readlink("/proc/self/exe", tampon.data(), tampon.size());
-    if (n < 0) return {};
-    if (static_cast<std::size_t>(n) < tampon.size()) {
-      tampon.resize(static_cast<std::size_t>(n));
-      return tampon;
-    }
-    if (tampon.size() > (1u << 16)) return {};
-    tampon.resize(tampon.size() * 2);
-  }
-}
-
 // The program that the entry starts: the one that lives hidden all day, `telvaru`. The console
 // and the window are its companions: installed, they lie in its folder; in a build folder it lies
 // in bin/ below the console. Whichever of them writes the entry names `telvaru`, never itself.
-std::string baslatilacak(const std::string& calisan) {
-  if (calisan.empty()) return {};
+std::string baslatilacak(const std::filesystem::path& calisan) {
   namespace fs = std::filesystem;
-  const fs::path yer(calisan);
-  if (yer.filename() == "telvaru") return calisan;
+  if (calisan.empty()) return {};
+  if (calisan.filename() == "telvaru") return calisan.string();
   std::error_code hata;
   for (const fs::path& aday :
-       {yer.parent_path() / "telvaru", yer.parent_path() / "bin" / "telvaru"}) {
+       {calisan.parent_path() / "telvaru", calisan.parent_path() / "bin" / "telvaru"}) {
     if (fs::is_regular_file(aday, hata)) return aday.string();
   }
-  return (yer.parent_path() / "telvaru").string();
+  return (calisan.parent_path() / "telvaru").string();
 }
 
 }  // namespace
@@ -58,10 +39,8 @@ OtomatikOrtam gercek_ortam() {
   // Only an absolute $XDG_CONFIG_HOME counts; otherwise ~/.config.
   const char* ayar = std::getenv("XDG_CONFIG_HOME");
   if (ayar && *ayar == '/') o.xdg_ayar = ayar;
-  o.program = baslatilacak(program_yolu());
+  o.program = baslatilacak(platform::program_yolu());
   return o;
 }
 
 }  // namespace telvaru
-
-#endif
