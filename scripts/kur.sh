@@ -7,6 +7,8 @@ PAKETLER=(
   build-essential cmake ninja-build pkg-config clang-format ccache
   nlohmann-json3-dev libcurl4-openssl-dev libicu-dev openssl ca-certificates
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # Windows: the cross-compiler, and Python for the script that derives WinRT interface ids.
+  python3 g++-mingw-w64-x86-64-posix
 )
 
 eksik=()
