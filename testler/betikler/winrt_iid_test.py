@@ -2,6 +2,7 @@
 """Checks scripts/winrt_iid.py against interface ids that Windows itself uses."""
 
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -9,6 +10,7 @@ import unittest
 KAYNAK = os.environ.get("TELVARU_KAYNAK",
                         os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 BETIK = os.path.join(KAYNAK, "scripts", "winrt_iid.py")
+BASLIK = os.path.join(KAYNAK, "telvaru", "platform", "winrt_medya.hpp")
 sys.path.insert(0, os.path.join(KAYNAK, "scripts"))
 
 import winrt_iid  # noqa: E402
@@ -46,6 +48,21 @@ class WinrtIidTest(unittest.TestCase):
         tek = subprocess.run([sys.executable, BETIK, imza], capture_output=True, text=True,
                              timeout=60, check=True).stdout.strip()
         self.assertEqual(tek, BILINEN["IAsyncOperation<boolean>"])
+
+
+    def test_baslikteki_kimlikler(self):
+        """The ids that the media layer's header declares are the ones the script derives."""
+        with open(BASLIK, encoding="utf-8") as f:
+            metin = f.read()
+        bulunan = re.findall(r"// pinterface: (\S+)\n.*?KIMLIK = \{(.*?)\}\};", metin, re.S)
+        self.assertEqual(len(bulunan), 3)
+        for ad, deger in bulunan:
+            with self.subTest(ad=ad):
+                sayilar = [int(x, 16) for x in re.findall(r"0x([0-9a-fA-F]+)", deger)]
+                self.assertEqual(len(sayilar), 11)
+                yazi = "%08x-%04x-%04x-%02x%02x-" % tuple(sayilar[:5]) + "".join(
+                    "%02x" % b for b in sayilar[5:])
+                self.assertEqual(yazi, str(winrt_iid.iid(winrt_iid.ORNEKLER[ad])))
 
 
 if __name__ == "__main__":
