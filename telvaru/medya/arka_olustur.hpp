@@ -7,7 +7,7 @@
 
 namespace telvaru::medya {
 
-// A new backend for the running system: WindowsArka on Windows (the null backend until it exists),
+// A new backend for the running system: WindowsArka over the real system layer on Windows,
 // MacArka on macOS, the null backend Arka on every other system.
 std::unique_ptr<Arka> arka_olustur();
 
