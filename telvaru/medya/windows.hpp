@@ -19,9 +19,14 @@
 
 namespace telvaru::medya {
 
-// Virtual-key code of the media play/pause key, and the key-event flag for releasing a key.
+// Virtual-key code of the media play/pause key, and the key-event flag for releasing a key. The
+// system's header, where it was included first, defines both as macros of the same values.
+#ifndef VK_MEDIA_PLAY_PAUSE
 inline constexpr std::uint8_t VK_MEDIA_PLAY_PAUSE = 0xB3;
+#endif
+#ifndef KEYEVENTF_KEYUP
 inline constexpr std::uint32_t KEYEVENTF_KEYUP = 2;
+#endif
 
 // A well-known application: a lower-case fragment of its user-model id and its display name.
 struct BilinenUygulama {
