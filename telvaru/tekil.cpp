@@ -2,8 +2,9 @@
 // show request of a later copy.
 #include "telvaru/tekil.hpp"
 
-#include "telvaru/is_adi.hpp"
-#include "telvaru/soket.hpp"
+#include "telvaru/hata.hpp"
+#include "telvaru/platform/is_adi.hpp"
+#include "telvaru/platform/soket.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -51,9 +52,19 @@ bool GosterCagrisi::operator()() const {
   return true;
 }
 
-Kilit::Kilit(int port_) : port(port_) {}
+Kilit::Kilit(int port_, std::function<void(std::string_view)> log)
+    : port(port_), _log(std::move(log)) {}
 
 Kilit::~Kilit() { birak(); }
+
+void Kilit::_kaydet(const std::string& mesaj) const noexcept {
+  if (!_log) return;
+  try {
+    _log(mesaj);
+  } catch (...) {
+    // The log is the last place a listener error can go.
+  }
+}
 
 bool Kilit::tutuluyor() const { return _soket != nullptr && !_bitiyor; }
 
@@ -139,15 +150,13 @@ void Kilit::_dinle() noexcept {
         // The connection stays open while the callback runs and is closed afterwards.
         try {
           goster();
-        } catch (const std::exception& e) {
-          std::fprintf(stderr, "Telvaru: pencere gösterilemedi: %s\n", e.what());
         } catch (...) {
-          std::fprintf(stderr, "Telvaru: pencere gösterilemedi.\n");
+          _kaydet("Pencere gösterilemedi: " + hata_metni(std::current_exception()));
         }
       }
-    } catch (const std::exception& e) {
+    } catch (...) {
       // Out of memory for a buffer and the like: this connection is lost, the listener goes on.
-      std::fprintf(stderr, "Telvaru: tekil dinleyici hatası: %s\n", e.what());
+      _kaydet("Tekil dinleyici hatası: " + hata_metni(std::current_exception()));
       if (uyandirici.bekle(KAYNAK_BEKLEMESI)) return;
     }
   }

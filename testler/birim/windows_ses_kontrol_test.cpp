@@ -178,8 +178,9 @@ TEST_F(WindowsSesKontrolTest, SeviyeAyarlanamayincaKayitSatiriOlur) {
 }
 
 TEST_F(WindowsSesKontrolTest, HicOturumYokkenMedyaTusuUcKezGonderilir) {
-  ses->program_uygula(0, false, true, false);
-  EXPECT_TRUE(ses->program_uygula(50, true, true, false));
+  ses->program_uygula(0, {.onceden_kapali = false, .baslat = true, .sadece_spotify = false});
+  EXPECT_TRUE(
+      ses->program_uygula(50, {.onceden_kapali = true, .baslat = true, .sadece_spotify = false}));
   EXPECT_EQ(yeni_kayit(),
             (std::vector<std::string>{"Ses programı: kapanış, müzik durduruldu.",
                                       "Ses programı: ses %50.", "Müzik başlatıldı."}));
@@ -197,8 +198,9 @@ TEST_F(WindowsSesKontrolTest, GuncelOturumReddederseTusaBasilmaz) {
   katman->medya_ekle(CHROME, false);
   katman->guncel = katman->medya_ekle(SPOTIFY, false);
   katman->guncel->kabul = false;
-  ses->program_uygula(0, false, true, false);
-  EXPECT_FALSE(ses->program_uygula(40, true, true, false));
+  ses->program_uygula(0, {.onceden_kapali = false, .baslat = true, .sadece_spotify = false});
+  EXPECT_FALSE(
+      ses->program_uygula(40, {.onceden_kapali = true, .baslat = true, .sadece_spotify = false}));
   EXPECT_EQ(yeni_kayit().back(), "Müzik başlatılamadı (çalan bir müzik uygulaması bulunamadı).");
   EXPECT_EQ(katman->denenen, std::vector<Tutamac>{katman->guncel});
   EXPECT_TRUE(katman->cagrilar_("tus_olayi").empty());
