@@ -1,8 +1,11 @@
-// Chooses the media backend of the running system. Each platform backend is compiled only on its
-// own system and adds its case here; every other system gets the null backend.
+// Chooses the media backend of the running system. Each platform backend's system calls are
+// compiled only on its own system and add their case here; every other system gets the null
+// backend.
 #include "telvaru/medya/arka_olustur.hpp"
 
-#if defined(__APPLE__)
+#if defined(_WIN32)
+#include "telvaru/medya/windows.hpp"
+#elif defined(__APPLE__)
 #include "telvaru/medya/mac.hpp"
 #elif !defined(_WIN32)
 #include "telvaru/medya/linux.hpp"
@@ -12,8 +15,7 @@ namespace telvaru::medya {
 
 std::unique_ptr<Arka> arka_olustur() {
 #if defined(_WIN32)
-  // Windows: WindowsArka once it exists.
-  return std::make_unique<Arka>();
+  return std::make_unique<WindowsArka>(windows_katmani_olustur());
 #elif defined(__APPLE__)
   return std::make_unique<MacArka>();
 #else

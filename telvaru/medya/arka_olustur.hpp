@@ -7,7 +7,7 @@
 
 namespace telvaru::medya {
 
-// A new backend for the running system: WindowsArka on Windows (the null backend until it exists),
+// A new backend for the running system: WindowsArka over the real system layer on Windows,
 // MacArka on macOS, LinuxArka on other systems when the session bus answers, else the null
 // backend Arka.
 std::unique_ptr<Arka> arka_olustur();

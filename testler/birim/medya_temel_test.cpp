@@ -40,10 +40,12 @@ TEST(BosArka, HerCevabiBosVeyaYapamaz) {
   EXPECT_EQ(arka.izin_sorunu(), std::nullopt);
 }
 
-TEST(ArkaOlustur, BuSistemdeBosArka) {
+TEST(ArkaOlustur, BuSisteminArkasi) {
   auto arka = medya::arka_olustur();
   ASSERT_NE(arka, nullptr);
-#if !defined(_WIN32) && !defined(__APPLE__)
+#if defined(_WIN32)
+  EXPECT_EQ(arka->ad(), "windows");
+#elif !defined(__APPLE__)
   EXPECT_EQ(arka->ad(), "yok");
   EXPECT_THROW(arka->calanlar(false), MedyaYok);
 #endif
