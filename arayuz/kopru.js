@@ -1,0 +1,48 @@
+// The bridge between the page and the program, injected by the window shell at document start.
+// It defines window.telvaru.cagir(islem, ...argumanlar), which answers a Promise of the program's
+// answer object and never rejects: a transport failure resolves to the "no connection" answer.
+// The Linux shell's transport: each call is posted as JSON {id, cagri} to the message handler
+// "telvaru", and the shell hands the answer back through window.__telvaru_cevap(id, cevap).
+(function () {
+  "use strict";
+  if (window.__telvaru_cevap) return;
+
+  const BAGLANTI_YOK = { ok: false, mesaj: "Programla bağlantı kurulamadı." };
+  const bekleyenler = new Map();
+  let sonraki = 1;
+
+  function gonder(metin) {
+    const isleyiciler = window.webkit && window.webkit.messageHandlers;
+    const isleyici = isleyiciler && isleyiciler.telvaru;
+    if (!isleyici) throw new Error("köprü yok");
+    isleyici.postMessage(metin);
+  }
+
+  Object.defineProperty(window, "__telvaru_cevap", {
+    value: function (id, cevap) {
+      const coz = bekleyenler.get(id);
+      if (!coz) return;
+      bekleyenler.delete(id);
+      coz(cevap && typeof cevap === "object" ? cevap : BAGLANTI_YOK);
+    },
+    writable: false,
+    configurable: false,
+  });
+
+  window.telvaru = {
+    cagir(islem, ...argumanlar) {
+      return new Promise((coz) => {
+        const id = sonraki++;
+        bekleyenler.set(id, coz);
+        try {
+          gonder(JSON.stringify({ id: id, cagri: [islem, ...argumanlar] }));
+        } catch (e) {
+          bekleyenler.delete(id);
+          coz(BAGLANTI_YOK);
+        }
+      });
+    },
+  };
+
+  window.dispatchEvent(new Event("telvaru-hazir"));
+})();

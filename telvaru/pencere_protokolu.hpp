@@ -1,0 +1,53 @@
+// The protocol between the program and its window process (telvaru-pencere): one compact JSON
+// object per line in each direction, with its kind in "tur". The page's bridge calls travel as
+// the console's call arrays, each with the id that its answer carries back:
+//
+//   window -> program   {"tur":"hazir","oturum":N,"ekranlar":[[w,h],...]}   window made, loop runs
+//                       {"tur":"cagri","id":N,"cagri":["durum"]}            a bridge call
+//                       {"tur":"kapat_istendi"}                             the close button
+//                       {"tur":"ekranlar","ekranlar":[[w,h],...]}           answer of --ekranlar
+//   program -> window   {"tur":"ac","oturum":N, ...window and loop parameters...}
+//                       {"tur":"goster"} {"tur":"gizle"} {"tur":"kucult"} {"tur":"onar"}
+//                       {"tur":"kapat"}                                     end the process
+//                       {"tur":"cevap","id":N,"cevap":{...}}                a call's answer
+//
+// Lines are split and limited exactly as the console's (SatirBolucu, SATIR_SINIRI).
+#pragma once
+
+#include "telvaru/json.hpp"
+#include "telvaru/konsol.hpp"
+#include "telvaru/platform/pencere.hpp"
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace telvaru {
+
+// A message of the window process, read and checked.
+struct PencereIletisi {
+  enum class Tur { HAZIR, CAGRI, KAPAT_ISTENDI, EKRANLAR };
+  Tur tur = Tur::HAZIR;
+  long long oturum = 0;         // HAZIR
+  long long id = 0;             // CAGRI
+  Json cagri;                   // CAGRI: the call array, checked by the console's reading
+  std::vector<Ekran> ekranlar;  // HAZIR, EKRANLAR
+};
+
+// Reads one line of the window process; a refused line gives the reason (for the log).
+std::variant<PencereIletisi, std::string> pencere_iletisi_coz(const Satir& satir);
+
+// The window process's line for the answer `cevap` to call `id`.
+std::string cevap_satiri(long long id, const Json& cevap);
+// A control line without parameters: "goster", "gizle", "kucult", "onar", "kapat".
+std::string komut_satiri(std::string_view tur);
+// The first line to a new window process: its session number and everything it creates the
+// window and runs its loop with. `kopru_betigi`: the bridge script injected into the page.
+std::string ac_satiri(long long oturum, const PencereAyarlari& pencere, const DonguAyarlari& dongu,
+                      const std::filesystem::path& kopru_betigi);
+
+// The answer line of a bridge call: the call array answered exactly as the console answers a
+// line (a call that names no operation or is no array gets the console's refusal).
+Json cagri_cevabi(const Json& cagri, const KopruCagrisi& kopru);
+
+}  // namespace telvaru

@@ -1,0 +1,66 @@
+// The window of telvaru-pencere: a GTK window holding one WebKit view that shows the local page,
+// with the safety rules (only the local arayuz folder, no new windows, no remote content, the web
+// process sandbox on) and the bridge offered to the page through an injected script.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+namespace telvaru::pencere {
+
+struct GorunumAyarlari {
+  std::string baslik = "Telvaru";
+  std::string sayfa;          // the page file; empty in automation (the driver navigates)
+  std::string kopru_betigi;   // the bridge script's source; empty: no bridge offered
+  std::string izinli_klasor;  // the only folder whose pages the view may show
+  int genislik = 1080;
+  int yukseklik = 760;
+  int en_az_genislik = 360;
+  int en_az_yukseklik = 560;
+  std::string arka_renk = "#0E1F1B";
+  bool metin_secimi = true;
+  bool gizli_mod = false;
+  std::string depo;  // storage folder; empty with gizli_mod
+  bool hata_ayiklama = false;
+  std::string simge;
+  bool otomasyon = false;
+};
+
+// Called with the JSON text that the page posted through the bridge (any other page's posts are
+// dropped before this).
+using KopruIletisi = std::function<void(const std::string&)>;
+
+class Gorunum {
+ public:
+  // The web context (storage, sandbox, filters) is made here; the view and window in `olustur`.
+  Gorunum(GorunumAyarlari ayarlar, KopruIletisi kopru);
+  Gorunum(const Gorunum&) = delete;
+  Gorunum& operator=(const Gorunum&) = delete;
+
+  WebKitWebContext* baglam() const { return _baglam; }
+  // Creates the hidden window with its view and loads the page (when one is given).
+  void olustur();
+  GtkWindow* pencere() const { return _pencere; }
+  WebKitWebView* gorunum() const { return _gorunum; }
+
+  // Runs window.__telvaru_cevap(id, cevap) in the page; `cevap_json` is JSON text.
+  void cevap_ver(long long id, const std::string& cevap_json);
+  // Whether `uri` lies inside the allowed folder (or is about:blank).
+  bool izinli(const char* uri) const;
+
+  const GorunumAyarlari ayarlar;
+  const KopruIletisi kopru;
+
+ private:
+  void _suzgec_kur(WebKitUserContentManager* icerik);
+
+  WebKitWebContext* _baglam = nullptr;
+  GtkWindow* _pencere = nullptr;
+  WebKitWebView* _gorunum = nullptr;
+  std::string _izinli_onek;  // file URI of the allowed folder, ending in "/"
+};
+
+}  // namespace telvaru::pencere

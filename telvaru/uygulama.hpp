@@ -1,0 +1,118 @@
+// The program's entry point and its desktop shell: the command line, the single-instance lock,
+// starting the core, the one window with the page and the bridge, the tray icon once the window
+// loop runs, and every way in which the program ends, all of which run the same one clean-up.
+#pragma once
+
+#include "telvaru/arayuz_api.hpp"
+#include "telvaru/otomatik.hpp"
+#include "telvaru/paket.hpp"
+#include "telvaru/platform/pencere.hpp"
+#include "telvaru/tekil.hpp"
+#include "telvaru/tepsi.hpp"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace telvaru {
+
+inline constexpr std::string_view BASLIK = "Telvaru";
+inline constexpr std::string_view ZATEN_CALISIYOR = "Telvaru zaten çalışıyor.";
+inline constexpr std::string_view BILGI_BASLIGI = "Telvaru çalışmaya devam ediyor";
+inline constexpr std::string_view BILGI_METNI =
+    "Ezan vakitlerinde müzik yine duracak. Açmak için bildirim alanındaki hilal simgesini "
+    "kullanın.";
+inline constexpr std::string_view ARKA_RENK = "#0E1F1B";
+inline constexpr int VARSAYILAN_GENISLIK = 1080;
+inline constexpr int VARSAYILAN_YUKSEKLIK = 760;
+inline constexpr int EN_AZ_GENISLIK = 360;
+inline constexpr int EN_AZ_YUKSEKLIK = 560;
+
+// The program's resource folder, the one below which `arayuz/` lies: beside the executable, under
+// the install prefix's share/telvaru, or the source tree of a build. Looked up once.
+std::filesystem::path kaynak_klasoru();
+// The resource folder with `parcalar` joined onto it.
+std::filesystem::path kaynak_yolu(std::initializer_list<std::string_view> parcalar);
+// A short message for the user before any window exists (standard error on Linux).
+void mesaj_goster(std::string_view metin);
+// The data folder, created if needed.
+std::filesystem::path _veri();
+
+// The program: hidden start when one argument is exactly "--gizli". Builds the real shell with
+// this system's window toolkit and runs it; the result is the process's exit status.
+int main(const std::vector<std::string>& argumanlar);
+
+// What the shell takes from its surroundings; the defaults are the real ones (tests give fakes).
+struct UygulamaOrtami {
+  PencereTakimi* takim = nullptr;  // not owned; must outlive the shell
+  std::function<std::unique_ptr<Tepsi>(Tepsi::Islem, Tepsi::Islem, std::filesystem::path)>
+      tepsi_olustur = olustur;
+  int kilit_portu = KILIT_PORT;
+  OtomatikOrtam otomatik = gercek_ortam();
+  std::function<void(std::string_view)> mesaj = mesaj_goster;
+  // Ends the process at once with status 0 (when destroying the window fails during a quit).
+  std::function<void()> hemen_bitir = [] { std::_Exit(0); };
+  std::function<std::filesystem::path(std::initializer_list<std::string_view>)> kaynak =
+      kaynak_yolu;
+  bool mac = PLATFORM == "mac";  // the macOS form of the icon steps (menu-bar image, Dock)
+};
+
+class Uygulama final : public Kabuk {
+ public:
+  // Builds the core (or takes the one given); starts nothing.
+  Uygulama(bool gizli, UygulamaOrtami ortam, std::unique_ptr<Cekirdek> cekirdek = nullptr);
+  // Waits for a clean-up in progress on another thread and for the close-button threads.
+  ~Uygulama() override;
+  Uygulama(const Uygulama&) = delete;
+  Uygulama& operator=(const Uygulama&) = delete;
+
+  // The whole run on the main thread; 0, or a failure of the loop goes on to the caller.
+  int calistir();
+  void goster();
+  void gizle() override;
+  void cikis() override;
+  Cekirdek& cekirdek() override { return *_cekirdek; }
+
+  bool _kapaniyor();
+  void _sistem_kapaniyor();
+  void _temizle();
+  void _gui_hazir();
+  std::pair<int, int> _pencere_boyutu();
+
+  const bool gizli;
+  std::atomic<bool> cikiliyor{false};
+  std::atomic<bool> tepsi_var{false};
+
+  // The window and the icon, as copies taken under a short lock (any thread).
+  std::shared_ptr<ArayuzPenceresi> pencere() const;
+  Tepsi* tepsi() const;
+
+ private:
+  UygulamaOrtami _ortam;
+  std::unique_ptr<Cekirdek> _cekirdek;
+  std::unique_ptr<Api> _api;  // built and read on the main thread only
+
+  mutable std::mutex _nesne_kilidi;
+  std::shared_ptr<ArayuzPenceresi> _pencere;  // guarded by _nesne_kilidi; set by calistir
+  std::unique_ptr<Tepsi> _tepsi;              // guarded by _nesne_kilidi; set by _gui_hazir
+
+  std::mutex _temizlendi;  // guards _temiz and _temiz_bitti
+  std::condition_variable _temizlik_degisti;
+  bool _temiz = false;
+  bool _temiz_bitti = false;
+
+  std::mutex _is_kilidi;                   // guards _gizleyiciler
+  std::vector<std::thread> _gizleyiciler;  // one per close-button press, joined at the end
+};
+
+}  // namespace telvaru

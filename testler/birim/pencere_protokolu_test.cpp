@@ -1,0 +1,106 @@
+// Reading the window process's lines: what is accepted and why the rest is refused; the lines
+// written to it; a call answered exactly as the console answers it.
+#include "telvaru/pencere_protokolu.hpp"
+
+#include <gtest/gtest.h>
+
+namespace telvaru {
+namespace {
+
+struct Durum {
+  std::string satir;
+  std::optional<PencereIletisi::Tur> tur;  // accepted as this kind, or refused
+  std::string neden;                       // the refusal's reason
+};
+
+class IletiTesti : public testing::TestWithParam<Durum> {};
+
+TEST_P(IletiTesti, Cozum) {
+  const auto& d = GetParam();
+  auto cozum = pencere_iletisi_coz(Satir{d.satir, false});
+  if (d.tur) {
+    ASSERT_TRUE(std::holds_alternative<PencereIletisi>(cozum)) << std::get<std::string>(cozum);
+    EXPECT_EQ(std::get<PencereIletisi>(cozum).tur, *d.tur);
+  } else {
+    ASSERT_TRUE(std::holds_alternative<std::string>(cozum));
+    EXPECT_EQ(std::get<std::string>(cozum), d.neden);
+  }
+}
+
+using T = PencereIletisi::Tur;
+INSTANTIATE_TEST_SUITE_P(
+    Tablo, IletiTesti,
+    testing::Values(
+        Durum{R"({"tur":"cagri","id":0,"cagri":["durum"]})", T::CAGRI, ""},
+        // The call array itself is checked by the console's reading when it is answered.
+        Durum{R"({"tur":"cagri","id":5,"cagri":"durum"})", T::CAGRI, ""},
+        Durum{R"({"tur":"hazir","oturum":3,"ekranlar":[[1920,1080]]})", T::HAZIR, ""},
+        Durum{R"({"tur":"hazir","oturum":3})", T::HAZIR, ""},
+        Durum{R"({"tur":"kapat_istendi"})", T::KAPAT_ISTENDI, ""},
+        Durum{R"({"tur":"ekranlar","ekranlar":[[800,600],[1024,768]]})", T::EKRANLAR, ""},
+        Durum{"", std::nullopt, "JSON değil"},
+        Durum{"{\"tur\":\"cagri\"", std::nullopt, "JSON değil"},
+        Durum{std::string("{\"tur\":\"kapat_istendi\"}\0", 24), std::nullopt, "JSON değil"},
+        Durum{"[\"durum\"]", std::nullopt, "nesne değil"},
+        Durum{R"({"id":1,"cagri":["durum"]})", std::nullopt, "türü yok"},
+        Durum{R"({"tur":7})", std::nullopt, "türü yok"},
+        Durum{R"({"tur":"goster"})", std::nullopt, "bilinmeyen tür"},
+        Durum{R"({"tur":"cagri","id":-1,"cagri":["durum"]})", std::nullopt,
+              "çağrının kimliği geçersiz"},
+        Durum{R"({"tur":"cagri","id":1.5,"cagri":["durum"]})", std::nullopt,
+              "çağrının kimliği geçersiz"},
+        Durum{R"({"tur":"cagri","id":"1","cagri":["durum"]})", std::nullopt,
+              "çağrının kimliği geçersiz"},
+        Durum{R"({"tur":"cagri","id":1})", std::nullopt, "çağrı yok"},
+        Durum{R"({"tur":"hazir"})", std::nullopt, "oturumu geçersiz"},
+        Durum{R"({"tur":"hazir","oturum":1,"ekranlar":[[0,600]]})", std::nullopt,
+              "ekran listesi geçersiz"},
+        Durum{R"({"tur":"ekranlar","ekranlar":[[800]]})", std::nullopt, "ekran listesi geçersiz"},
+        Durum{R"({"tur":"ekranlar","ekranlar":{"a":1}})", std::nullopt, "ekran listesi geçersiz"}));
+
+TEST(PencereProtokolu, CokUzunVeCokDerinSatir) {
+  EXPECT_EQ(std::get<std::string>(pencere_iletisi_coz(Satir{{}, true})), "satır çok uzun");
+  std::string derin =
+      R"({"tur":"cagri","id":1,"cagri":)" + std::string(40, '[') + std::string(40, ']') + "}";
+  EXPECT_EQ(std::get<std::string>(pencere_iletisi_coz(Satir{derin, false})), "çok derin");
+}
+
+TEST(PencereProtokolu, YazilanSatirlar) {
+  EXPECT_EQ(cevap_satiri(7, Json{{"ok", true}, {"mesaj", "Kaydedildi."}}),
+            "{\"tur\":\"cevap\",\"id\":7,\"cevap\":{\"ok\":true,\"mesaj\":\"Kaydedildi.\"}}\n");
+  EXPECT_EQ(komut_satiri("gizle"), "{\"tur\":\"gizle\"}\n");
+  PencereAyarlari p;
+  p.sayfa = "/k/arayuz/index.html";
+  p.genislik = 900;
+  DonguAyarlari d;
+  d.depo = "/v/webview";
+  d.hata_ayiklama = true;
+  const auto satir = ac_satiri(4, p, d, "/k/arayuz/kopru.js");
+  ASSERT_EQ(satir.back(), '\n');
+  EXPECT_EQ(satir.find('\n'), satir.size() - 1) << "one line";
+  const Json j = Json::parse(satir);
+  EXPECT_EQ(j["tur"], "ac");
+  EXPECT_EQ(j["oturum"], 4);
+  EXPECT_EQ(j["sayfa"], "/k/arayuz/index.html");
+  EXPECT_EQ(j["kopru"], "/k/arayuz/kopru.js");
+  EXPECT_EQ(j["genislik"], 900);
+  EXPECT_EQ(j["depo"], "/v/webview");
+  EXPECT_EQ(j["hata_ayiklama"], true);
+}
+
+TEST(PencereProtokolu, CagriKonsolGibiCevaplanir) {
+  KopruCagrisi kopru = [](std::string_view islem, const Json& argumanlar) -> std::optional<Json> {
+    if (islem == "ilceler") return Json{{"ok", true}, {"il", argumanlar.at(0)}};
+    return std::nullopt;
+  };
+  EXPECT_EQ(cagri_cevabi(Json::array({"ilceler", "539"}), kopru),
+            (Json{{"ok", true}, {"il", "539"}}));
+  const auto bilinmeyen = cagri_cevabi(Json::array({"uc"}), kopru);
+  EXPECT_EQ(bilinmeyen["ok"], false);
+  EXPECT_TRUE(bilinmeyen["mesaj"].get<std::string>().starts_with("Bilinmeyen işlem."));
+  EXPECT_EQ(cagri_cevabi(Json("durum"), kopru)["mesaj"], KONSOL_DIZI_DEGIL);
+  EXPECT_EQ(cagri_cevabi(Json::array(), kopru)["mesaj"], KONSOL_DIZI_DEGIL);
+}
+
+}  // namespace
+}  // namespace telvaru

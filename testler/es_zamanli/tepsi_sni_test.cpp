@@ -1,0 +1,309 @@
+// The Linux tray icon on a private session bus (a dbus-daemon of the test's own) against the fake
+// watcher and host testler/araclar/sahte_izleyici.py: registration and what `kur` answers with and
+// without a host, the properties and menu that a host reads, the menu's entries and a primary
+// click reaching the lifecycle's operations, removal from the quit action itself and from another
+// thread, a watcher that restarts, and notices.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <future>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "destek/gecici_klasor.hpp"
+#include "destek/konsol_sureci.hpp"
+#include "telvaru/platform/tepsi_sni.hpp"
+
+namespace telvaru {
+namespace {
+
+using namespace std::chrono_literals;
+using test::KonsolSureci;
+using Json = nlohmann::json;
+
+constexpr const char* PYTHON = "/usr/bin/python3";
+
+std::filesystem::path kaynak(const std::string& ad) {
+  const char* k = std::getenv("TELVARU_KAYNAK");
+  return std::filesystem::path(k ? k : ".") / "testler" / "veri" / "png" / ad;
+}
+
+std::string dosya(const std::filesystem::path& yol) {
+  std::ifstream f(yol, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Waits until `kosul` holds, 10 seconds at most.
+template <typename F>
+bool bekle(F kosul) {
+  const auto son = std::chrono::steady_clock::now() + 10s;
+  while (!kosul()) {
+    if (std::chrono::steady_clock::now() > son) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+// Whether this process has a thread named "tepsi".
+bool tepsi_is_parcacigi_var() {
+  for (const auto& g : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (dosya(g.path() / "comm") == "tepsi\n") return true;
+  }
+  return false;
+}
+
+class TepsiSni : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    veri_yolu_ =
+        new KonsolSureci("/usr/bin/dbus-daemon", {"--session", "--nofork", "--print-address"}, {});
+    auto adres = veri_yolu_->satir_oku(10s);
+    ASSERT_TRUE(adres) << veri_yolu_->hata_ciktisi();
+    adres_ = *adres;
+  }
+  static void TearDownTestSuite() {
+    delete veri_yolu_;
+    veri_yolu_ = nullptr;
+  }
+
+  // Starts the fake watcher with `secenekler` and waits for it to be on the bus.
+  std::unique_ptr<KonsolSureci> izleyici(std::vector<std::string> secenekler = {}) {
+    secenekler.insert(secenekler.begin(), {SAHTE_IZLEYICI, "izle"});
+    auto s = std::make_unique<KonsolSureci>(PYTHON, secenekler, ortam());
+    auto satir = s->satir_oku(15s);
+    EXPECT_EQ(satir, "hazir") << s->hata_ciktisi();
+    return s;
+  }
+
+  // Runs one client command of the fake watcher: its exit status and standard output.
+  std::pair<int, std::string> istemci(const std::vector<std::string>& komut) {
+    std::vector<std::string> arg{SAHTE_IZLEYICI};
+    arg.insert(arg.end(), komut.begin(), komut.end());
+    KonsolSureci s(PYTHON, arg, ortam());
+    std::string cikti;
+    while (auto satir = s.satir_oku(15s)) cikti += *satir + "\n";
+    const auto durum = s.bitisi_bekle(15s);
+    EXPECT_TRUE(durum) << "istemci bitmedi";
+    if (durum && *durum != 0) ADD_FAILURE() << komut[0] << ": " << s.hata_ciktisi();
+    return {durum.value_or(-1), cikti};
+  }
+
+  // The next line of the watcher that starts with `tur`, skipping others.
+  static std::optional<std::string> olay(KonsolSureci& izleyici, const std::string& tur) {
+    while (auto satir = izleyici.satir_oku(10s)) {
+      if (satir->rfind(tur + "\t", 0) == 0) return satir->substr(tur.size() + 1);
+    }
+    return std::nullopt;
+  }
+
+  std::map<std::string, std::string> ortam() const {
+    return {{"DBUS_SESSION_BUS_ADDRESS", adres_}};
+  }
+
+  std::unique_ptr<SniTepsi> tepsi(std::filesystem::path simge = kaynak("rgba8.png")) {
+    return std::make_unique<SniTepsi>([this] { ++gosterildi_; }, [this] { cikis_(); }, simge,
+                                      adres_);
+  }
+
+  static KonsolSureci* veri_yolu_;
+  static std::string adres_;
+  std::atomic<int> gosterildi_{0};
+  std::function<void()> cikis_ = [] {};
+};
+
+KonsolSureci* TepsiSni::veri_yolu_ = nullptr;
+std::string TepsiSni::adres_;
+
+TEST_F(TepsiSni, KayitOlurVeEvSahibiOzellikleriOkur) {
+  auto iz = izleyici();
+  auto t = tepsi();
+  ASSERT_TRUE(t->kur());
+  EXPECT_TRUE(tepsi_is_parcacigi_var());
+  const auto kayit = olay(*iz, "kayit");
+  ASSERT_TRUE(kayit);
+  EXPECT_EQ(kayit->substr(0, 27), "org.kde.StatusNotifierItem-");
+  EXPECT_EQ(kayit->substr(kayit->find('\t') + 1), "Telvaru");
+
+  const auto oz = Json::parse(istemci({"ozellikler"}).second);
+  EXPECT_EQ(oz["Category"], "ApplicationStatus");
+  EXPECT_EQ(oz["Id"], "telvaru");
+  EXPECT_EQ(oz["Title"], "Telvaru");
+  EXPECT_EQ(oz["Status"], "Active");
+  EXPECT_EQ(oz["ItemIsMenu"], false);
+  EXPECT_EQ(oz["Menu"], "/MenuBar");
+  EXPECT_EQ(oz["ToolTip"], Json::parse(R"(["", [], "Telvaru", ""])"));
+  // The pixmap: the icon's pixels (as libpng reads them) reordered to alpha, red, green, blue.
+  ASSERT_EQ(oz["IconPixmap"].size(), 1u);
+  EXPECT_EQ(oz["IconPixmap"][0]["genislik"], 13);
+  EXPECT_EQ(oz["IconPixmap"][0]["yukseklik"], 10);
+  const std::string rgba = dosya(kaynak("rgba8.rgba"));
+  std::string beklenen;
+  char hex[3];
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    for (size_t k : {3, 0, 1, 2}) {
+      std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(rgba[i + k]));
+      beklenen += hex;
+    }
+  }
+  EXPECT_EQ(oz["IconPixmap"][0]["veri"], beklenen);
+}
+
+TEST_F(TepsiSni, MenuIkiGirisVeArasindaAyirici) {
+  auto iz = izleyici();
+  auto t = tepsi();
+  ASSERT_TRUE(t->kur());
+  const auto menu = Json::parse(istemci({"menu"}).second);
+  EXPECT_EQ(menu["kimlik"], 0);
+  EXPECT_EQ(menu["ozellikler"]["children-display"], "submenu");
+  ASSERT_EQ(menu["alt"].size(), 3u);
+  EXPECT_EQ(menu["alt"][0]["ozellikler"]["label"], std::string(GOSTER));
+  EXPECT_EQ(menu["alt"][0]["ozellikler"]["enabled"], true);
+  EXPECT_EQ(menu["alt"][1]["ozellikler"]["type"], "separator");
+  EXPECT_EQ(menu["alt"][2]["ozellikler"]["label"], std::string(CIKIS));
+}
+
+TEST_F(TepsiSni, GosterVeTiklamaPencereyiGosterirCikisKendiIcindenKaldirir) {
+  auto iz = izleyici();
+  auto t = tepsi();
+  std::atomic<bool> cikis_bitti{false};
+  std::atomic<bool> cikis_tepside{false};
+  // The lifecycle's quit removes the icon from inside the icon's own menu action.
+  cikis_ = [&] {
+    char ad[16] = {};
+    pthread_getname_np(pthread_self(), ad, sizeof ad);
+    cikis_tepside = std::string(ad) == "tepsi";
+    t->kaldir();
+    cikis_bitti = true;
+  };
+  ASSERT_TRUE(t->kur());
+  ASSERT_TRUE(olay(*iz, "kayit"));
+
+  EXPECT_EQ(istemci({"tikla", "goster"}).first, 0);
+  EXPECT_TRUE(bekle([&] { return gosterildi_ == 1; }));
+  EXPECT_EQ(istemci({"etkinlestir"}).first, 0);
+  EXPECT_TRUE(bekle([&] { return gosterildi_ == 2; }));
+  EXPECT_EQ(istemci({"tikla", std::string(GOSTER)}).first, 0);
+  EXPECT_TRUE(bekle([&] { return gosterildi_ == 3; }));
+
+  EXPECT_EQ(istemci({"tikla", "cikis"}).first, 0);
+  ASSERT_TRUE(bekle([&] { return cikis_bitti.load(); })) << "kaldir, çıkış işleminin içinde kaldı";
+  EXPECT_TRUE(cikis_tepside);
+  EXPECT_TRUE(olay(*iz, "ayrildi"));
+  EXPECT_EQ(gosterildi_, 3);
+  // The icon's thread ends by itself; destroying the object joins it without waiting long.
+  auto yikim = std::async(std::launch::async, [&] { t.reset(); });
+  if (yikim.wait_for(10s) != std::future_status::ready) {
+    ADD_FAILURE() << "tepsi nesnesi yıkılamadı";
+    std::_Exit(1);
+  }
+  EXPECT_FALSE(tepsi_is_parcacigi_var());
+}
+
+TEST_F(TepsiSni, BaskaIsParcacigindanKaldirmaVeYenidenKurulmaz) {
+  auto iz = izleyici();
+  auto t = tepsi();
+  ASSERT_TRUE(t->kur());
+  ASSERT_TRUE(olay(*iz, "kayit"));
+  std::thread([&] { t->kaldir(); }).join();
+  EXPECT_FALSE(tepsi_is_parcacigi_var());
+  EXPECT_TRUE(olay(*iz, "ayrildi"));
+  EXPECT_EQ(istemci({"liste"}).second, "");
+  // Nothing installs the icon again after a removal; its menu does nothing any more.
+  EXPECT_FALSE(t->kur());
+  t->kaldir();
+}
+
+struct KurulamazDurum {
+  const char* ad;
+  std::vector<std::string> izleyici;  // options of the fake watcher; empty: none runs
+  bool izleyici_var;
+};
+
+TEST_F(TepsiSni, EvSahibiOlmadanKurYanlis) {
+  const KurulamazDurum durumlar[] = {
+      {"izleyici yok", {}, false},
+      {"izleyici var, ev sahibi yok", {"--ev-sahibi-yok"}, true},
+      {"izleyici reddediyor", {"--reddet"}, true},
+  };
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    std::unique_ptr<KonsolSureci> iz;
+    if (d.izleyici_var) iz = izleyici(d.izleyici);
+    auto t = tepsi();
+    EXPECT_FALSE(t->kur());
+    t.reset();
+    EXPECT_FALSE(tepsi_is_parcacigi_var());
+    if (iz) {
+      EXPECT_EQ(istemci({"liste"}).second, "");
+    }
+  }
+}
+
+TEST_F(TepsiSni, OturumVeriYoluYoksaVeyaUlasilamazsaKurYanlis) {
+  auto iz = izleyici();
+  SniTepsi yok([] {}, [] {}, kaynak("rgba8.png"), std::nullopt);
+  EXPECT_FALSE(yok.kur());
+  const auto klasor = std::filesystem::temp_directory_path();
+  SniTepsi ulasilamaz([] {}, [] {}, kaynak("rgba8.png"),
+                      "unix:path=" + (klasor / "telvaru-olmayan-veri-yolu").string());
+  EXPECT_FALSE(ulasilamaz.kur());
+}
+
+TEST_F(TepsiSni, OkunamayanSimgeyleKurYanlis) {
+  auto iz = izleyici();
+  test::GeciciKlasor klasor(false);
+  klasor.yaz("bozuk.png", "PNG değil");
+  EXPECT_FALSE(tepsi(klasor / "bozuk.png")->kur());
+  EXPECT_FALSE(tepsi(klasor / "olmayan.png")->kur());
+  EXPECT_EQ(istemci({"liste"}).second, "");
+}
+
+TEST_F(TepsiSni, GecGelenEvSahibiniBekler) {
+  auto iz = izleyici({"--ev-sahibi-gec", "0.5"});
+  auto t = tepsi();
+  EXPECT_TRUE(t->kur());
+}
+
+TEST_F(TepsiSni, IzleyiciYenidenBaslayincaYenidenKaydolur) {
+  auto iz = izleyici();
+  auto t = tepsi();
+  ASSERT_TRUE(t->kur());
+  const auto ilk = olay(*iz, "kayit");
+  ASSERT_TRUE(ilk);
+  iz->sinyal(SIGTERM);
+  ASSERT_EQ(iz->bitisi_bekle(10s), 0);
+  iz = izleyici();
+  const auto ikinci = olay(*iz, "kayit");
+  ASSERT_TRUE(ikinci);
+  EXPECT_EQ(*ikinci, *ilk);
+  EXPECT_EQ(istemci({"tikla", "goster"}).first, 0);
+  EXPECT_TRUE(bekle([&] { return gosterildi_ == 1; }));
+}
+
+TEST_F(TepsiSni, BildirimMasaustuBildirimiOlarakGider) {
+  auto iz = izleyici({"--bildirimler"});
+  auto t = tepsi();
+  ASSERT_TRUE(t->kur());
+  t->bildir("Telvaru çalışmaya devam ediyor", "Ezan vakitlerinde müzik yine duracak.");
+  EXPECT_EQ(olay(*iz, "bildirim"),
+            "Telvaru çalışmaya devam ediyor\tEzan vakitlerinde müzik yine duracak.");
+}
+
+TEST_F(TepsiSni, OlusturLinuxtaSniTepsisiVerir) {
+  auto t = olustur([] {}, [] {}, kaynak("rgba8.png"));
+  EXPECT_NE(dynamic_cast<SniTepsi*>(t.get()), nullptr);
+}
+
+}  // namespace
+}  // namespace telvaru

@@ -1,0 +1,381 @@
+// The desktop shell's lifecycle against a fake window toolkit and a fake tray icon: hidden start
+// with and without an icon, the close button, the first hide's notice, every way of quitting
+// (each running the one clean-up once), the later copy, and the window size rule.
+#include "telvaru/uygulama.hpp"
+
+#include "destek/cekirdek_duzenek.hpp"
+#include "destek/sahte_pencere.hpp"
+#include "telvaru/cekirdek.hpp"
+#include "telvaru/soket.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace telvaru {
+namespace {
+
+using namespace std::chrono_literals;
+using test::SahtePencere;
+using Hal = SahtePencere::Hal;
+
+class UygulamaTesti : public test::CekirdekDuzenegi {
+ protected:
+  struct Baslangic {
+    bool gizli = false;
+    bool tepsi = true;
+    std::optional<Json> durum = std::nullopt;
+  };
+
+  void baslat(Baslangic b) {
+    kur(Kurulum{.durum = b.durum, .baslat = false});
+    kayit->kur_sonucu_ayarla(b.tepsi);
+    port = soket::bos_port();
+    ASSERT_NE(port, 0);
+    u = std::make_unique<Uygulama>(b.gizli, ortam(), std::move(c));
+    ana = std::thread([this] {
+      try {
+        sonuc = u->calistir();
+      } catch (const std::exception&) {
+        firlatti = true;
+      }
+      dondu = true;
+    });
+    ASSERT_TRUE(takim.hazir_bekle()) << "the ready step did not run";
+  }
+
+  UygulamaOrtami ortam() {
+    UygulamaOrtami o;
+    o.takim = &takim;
+    o.tepsi_olustur = [this](Tepsi::Islem g, Tepsi::Islem c, std::filesystem::path s) {
+      auto t = std::make_unique<test::SahteTepsi>(std::move(g), std::move(c), std::move(s), kayit);
+      tepsi = t.get();
+      return t;
+    };
+    o.kilit_portu = port;
+    o.otomatik = OtomatikOrtam{};  // a system without start at login
+    o.mesaj = [this](std::string_view m) { mesajlar_.emplace_back(m); };
+    o.hemen_bitir = [this] { hemen_bitti = true; };
+    o.kaynak = [](std::initializer_list<std::string_view> parcalar) {
+      std::filesystem::path p = "/kaynak";
+      for (auto s : parcalar) p /= std::string(s);
+      return p;
+    };
+    o.mac = false;
+    return o;
+  }
+
+  // Waits for calistir to return; false after 20 seconds.
+  bool donus_bekle() {
+    for (int i = 0; i < 2000 && !dondu; ++i) std::this_thread::sleep_for(10ms);
+    return dondu;
+  }
+
+  void TearDown() override {
+    if (ana.joinable()) {
+      if (!dondu) takim.dongu_bitir();
+      ana.join();
+    }
+    u.reset();
+    test::CekirdekDuzenegi::TearDown();
+  }
+
+  std::shared_ptr<SahtePencere> pencere() const { return takim.pencere(); }
+  int kapanis_sayisi() const { return static_cast<int>(mesaj_sayisi("Telvaru kapandı.")); }
+  // A copy of what the fake icons recorded, taken under their lock.
+  test::TepsiKaydi::Kopya tepsi_kaydi() const { return kayit->kopya(); }
+  std::size_t gorunurluk_sayisi() const { return tepsi_kaydi().gorunurluk.size(); }
+  bool kilit_serbest() const {
+    Kilit k(port);
+    return k.al();
+  }
+
+  test::SahteTakim takim;
+  std::shared_ptr<test::TepsiKaydi> kayit = std::make_shared<test::TepsiKaydi>();
+  test::SahteTepsi* tepsi = nullptr;
+  std::vector<std::string> mesajlar_;
+  std::atomic<bool> hemen_bitti{false};
+  int port = 0;
+  std::unique_ptr<Uygulama> u;
+  std::thread ana;
+  std::atomic<bool> dondu{false};
+  std::atomic<bool> firlatti{false};
+  int sonuc = -1;
+};
+
+TEST_F(UygulamaTesti, PencereVeDonguParametreleri) {
+  ::setenv("TELVARU_DEBUG", "", 1);
+  baslat({});
+  const auto p = takim.pencere_ayarlari();
+  EXPECT_EQ(p.baslik, "Telvaru");
+  EXPECT_EQ(p.sayfa, "/kaynak/arayuz/index.html");
+  EXPECT_EQ(p.genislik, 1080);
+  EXPECT_EQ(p.yukseklik, 760);
+  EXPECT_EQ(p.en_az_genislik, 360);
+  EXPECT_EQ(p.en_az_yukseklik, 560);
+  EXPECT_EQ(p.arka_renk, "#0E1F1B");
+  EXPECT_TRUE(p.metin_secimi);
+  EXPECT_FALSE(p.gizli);
+  const auto d = takim.dongu_ayarlari();
+  EXPECT_FALSE(d.gizli_mod);
+  EXPECT_EQ(d.depo, klasor.yol() / "webview");
+  EXPECT_FALSE(d.hata_ayiklama) << "an empty TELVARU_DEBUG leaves debug mode off";
+  EXPECT_EQ(d.simge, "/kaynak/arayuz/simge/simge.png");
+  EXPECT_EQ(tepsi_kaydi().simge, "/kaynak/arayuz/simge/tepsi.png");
+  ::unsetenv("TELVARU_DEBUG");
+
+  // The bridge offered to the page is the real one on this shell's core.
+  auto durum = p.kopru("durum", Json::array());
+  ASSERT_TRUE(durum.has_value());
+  EXPECT_TRUE(durum->contains("saat")) << *durum;
+  EXPECT_FALSE(p.kopru("yok_boyle", Json::array()).has_value());
+}
+
+TEST_F(UygulamaTesti, HataAyiklamaDolu) {
+  ::setenv("TELVARU_DEBUG", "1", 1);
+  baslat({});
+  ::unsetenv("TELVARU_DEBUG");
+  EXPECT_TRUE(takim.dongu_ayarlari().hata_ayiklama);
+}
+
+struct GizliBaslangic {
+  bool gizli;
+  bool tepsi;
+  Hal hal;                            // the window after the ready step
+  std::vector<std::string> islemler;  // asked of the window by the ready step
+};
+
+class GizliBaslangicTesti : public UygulamaTesti,
+                            public testing::WithParamInterface<GizliBaslangic> {};
+
+TEST_P(GizliBaslangicTesti, HazirAdimindanSonra) {
+  const auto& d = GetParam();
+  baslat({.gizli = d.gizli, .tepsi = d.tepsi});
+  EXPECT_EQ(takim.pencere_ayarlari().gizli, d.gizli);
+  EXPECT_EQ(pencere()->hal(), d.hal);
+  EXPECT_EQ(pencere()->islemler(), d.islemler);
+  EXPECT_EQ(u->tepsi_var.load(), d.tepsi);
+  EXPECT_EQ(tepsi_kaydi().kurulan, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tablo, GizliBaslangicTesti,
+    testing::Values(
+        // With an icon a hidden start stays hidden; without one it is shown (never out of reach).
+        GizliBaslangic{true, true, Hal::GIZLI, {}},
+        GizliBaslangic{true, false, Hal::GORUNUR, {"goster", "onar"}},
+        GizliBaslangic{false, true, Hal::GORUNUR, {}},
+        GizliBaslangic{false, false, Hal::GORUNUR, {}}));
+
+TEST_F(UygulamaTesti, KapatDugmesiGizlerVeIlkGizlemedeBirKezBildirir) {
+  baslat({});
+  EXPECT_FALSE(pencere()->kapat_dugmesi()) << "the close is cancelled";
+  ASSERT_TRUE(pencere()->hal_bekle(Hal::GIZLI));
+  // The state key is set before the notice is given: wait for the notice itself.
+  for (int i = 0; i < 500 && tepsi_kaydi().bildirimler.empty(); ++i)
+    std::this_thread::sleep_for(10ms);
+  {
+    const auto kayit = tepsi_kaydi();
+    ASSERT_EQ(kayit.bildirimler.size(), 1u);
+    EXPECT_EQ(kayit.bildirimler[0].first, "Telvaru çalışmaya devam ediyor");
+    EXPECT_EQ(kayit.bildirimler[0].second,
+              "Ezan vakitlerinde müzik yine duracak. Açmak için bildirim alanındaki hilal "
+              "simgesini kullanın.");
+    EXPECT_EQ(kayit.gorunurluk, std::vector<bool>{false});
+  }
+  EXPECT_EQ(u->cekirdek().durum.get("tepsi_bilgi"), true);
+  EXPECT_TRUE(json_oku("durum.json").value("tepsi_bilgi", false)) << "saved at once";
+
+  // Shown from the icon's menu, then closed again: hidden, no second notice.
+  tepsi->goster_sec();
+  EXPECT_EQ(pencere()->hal(), Hal::GORUNUR);
+  EXPECT_FALSE(pencere()->kapat_dugmesi());
+  ASSERT_TRUE(pencere()->hal_bekle(Hal::GIZLI));
+  for (int i = 0; i < 500 && gorunurluk_sayisi() < 3; ++i) std::this_thread::sleep_for(10ms);
+  u->gizle();  // the page's hide as well
+  const auto kayit = tepsi_kaydi();
+  EXPECT_EQ(kayit.bildirimler.size(), 1u);
+  EXPECT_EQ(kayit.gorunurluk, (std::vector<bool>{false, true, false, false}));
+}
+
+TEST_F(UygulamaTesti, OncekiCalismadaBildirildiyseBildirmez) {
+  baslat({.durum = Json{{"tepsi_bilgi", true}}});
+  u->gizle();
+  EXPECT_EQ(pencere()->hal(), Hal::GIZLI);
+  EXPECT_TRUE(tepsi_kaydi().bildirimler.empty());
+}
+
+TEST_F(UygulamaTesti, SimgesizKapatDugmesiKucultur) {
+  baslat({.tepsi = false});
+  EXPECT_FALSE(pencere()->kapat_dugmesi());
+  ASSERT_TRUE(pencere()->hal_bekle(Hal::KUCUK));
+  EXPECT_TRUE(tepsi_kaydi().bildirimler.empty());
+  EXPECT_FALSE(dogru_mu(u->cekirdek().durum.get("tepsi_bilgi"))) << "no change of state";
+  // Shown again (a later copy's request): shown and restored from the minimised state.
+  u->goster();
+  EXPECT_EQ(pencere()->hal(), Hal::GORUNUR);
+}
+
+TEST_F(UygulamaTesti, GizlemeBasarisizsaDurur) {
+  baslat({});
+  pencere()->gizle_basarisiz = true;
+  u->gizle();
+  EXPECT_TRUE(tepsi_kaydi().bildirimler.empty());
+  EXPECT_TRUE(tepsi_kaydi().gorunurluk.empty());
+  EXPECT_FALSE(dogru_mu(u->cekirdek().durum.get("tepsi_bilgi")));
+}
+
+TEST_F(UygulamaTesti, GostermeHatasindaOnarmayiDener) {
+  baslat({.gizli = true});
+  pencere()->goster_firlatir = true;
+  u->goster();
+  EXPECT_EQ(pencere()->islemler(), (std::vector<std::string>{"goster", "onar"}));
+  EXPECT_EQ(tepsi_kaydi().gorunurluk, std::vector<bool>{true});
+}
+
+TEST_F(UygulamaTesti, SimgedenCikisBirKezTemizler) {
+  baslat({});
+  std::thread t([this] { tepsi->cikis_sec(); });
+  t.join();
+  ASSERT_TRUE(donus_bekle());
+  EXPECT_EQ(sonuc, 0);
+  EXPECT_EQ(kapanis_sayisi(), 1);
+  EXPECT_EQ(tepsi_kaydi().kaldirilan, 1);
+  EXPECT_EQ(pencere()->hal(), Hal::YOK);
+  EXPECT_TRUE(kilit_serbest());
+  // A close that the destruction raises is allowed.
+  EXPECT_TRUE(u->_kapaniyor());
+}
+
+TEST_F(UygulamaTesti, AyniAndaIkiCikisBirKezTemizler) {
+  baslat({});
+  const auto kopru = takim.pencere_ayarlari().kopru;
+  std::promise<void> isaret;
+  auto basla = isaret.get_future().share();
+  std::thread a([&] {
+    basla.wait();
+    u->cikis();
+  });
+  std::thread b([&] {
+    basla.wait();
+    EXPECT_EQ(kopru("cikis", Json::array()), (Json{{"ok", true}}));
+  });
+  isaret.set_value();
+  a.join();
+  b.join();
+  ASSERT_TRUE(donus_bekle());
+  EXPECT_EQ(kapanis_sayisi(), 1);
+  EXPECT_EQ(tepsi_kaydi().kaldirilan, 1);
+  auto islemler = pencere()->islemler();
+  EXPECT_EQ(std::count(islemler.begin(), islemler.end(), "yok_et"), 1);
+  EXPECT_FALSE(hemen_bitti);
+}
+
+TEST_F(UygulamaTesti, CikisSirasindaSistemKapanmasiBeklemez) {
+  baslat({});
+  // Hold the scheduler inside a pass, so that the quit's clean-up waits for it.
+  saat.kapat();
+  u->cekirdek().zamanlayici.komut("ayar");
+  ASSERT_TRUE(saat.okuyucu_bekle(10s));
+  auto cikis = std::async(std::launch::async, [this] { u->cikis(); });
+  for (int i = 0; i < 200 && !u->cikiliyor; ++i) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(u->cikiliyor);
+  // The shutdown finds the clean-up begun and returns at once, while the quit still waits.
+  u->_sistem_kapaniyor();
+  EXPECT_EQ(cikis.wait_for(0ms), std::future_status::timeout);
+  saat.ac();
+  cikis.get();
+  ASSERT_TRUE(donus_bekle());
+  EXPECT_EQ(kapanis_sayisi(), 1);
+  EXPECT_EQ(tepsi_kaydi().kaldirilan, 1);
+}
+
+TEST_F(UygulamaTesti, SistemKapanmasiPencereyiBirakir) {
+  baslat({});
+  u->_sistem_kapaniyor();
+  EXPECT_EQ(kapanis_sayisi(), 1);
+  EXPECT_EQ(pencere()->hal(), Hal::GORUNUR) << "the system ends the window";
+  EXPECT_TRUE(pencere()->kapat_dugmesi()) << "any close is allowed from now on";
+  ASSERT_TRUE(donus_bekle());
+  EXPECT_EQ(sonuc, 0);
+  EXPECT_EQ(kapanis_sayisi(), 1);
+  EXPECT_TRUE(kilit_serbest());
+}
+
+TEST_F(UygulamaTesti, DonguBaskaBitinceTemizler) {
+  baslat({});
+  takim.dongu_bitir();
+  ASSERT_TRUE(donus_bekle());
+  EXPECT_EQ(sonuc, 0);
+  EXPECT_TRUE(u->cikiliyor);
+  EXPECT_EQ(kapanis_sayisi(), 1);
+  EXPECT_EQ(tepsi_kaydi().kaldirilan, 1);
+  EXPECT_TRUE(kilit_serbest());
+}
+
+TEST_F(UygulamaTesti, DonguCokerseTemizlerVeHatayiIletir) {
+  takim.dongu_basarisiz = true;
+  baslat({});
+  takim.dongu_bitir();
+  ASSERT_TRUE(donus_bekle());
+  EXPECT_TRUE(firlatti);
+  EXPECT_EQ(kapanis_sayisi(), 1);
+  EXPECT_TRUE(kilit_serbest());
+}
+
+TEST_F(UygulamaTesti, YokEtmeBasarisizsaHemenBiter) {
+  baslat({});
+  pencere()->yok_et_basarisiz = true;
+  u->cikis();
+  EXPECT_TRUE(hemen_bitti);
+  EXPECT_EQ(kapanis_sayisi(), 1);
+}
+
+TEST_F(UygulamaTesti, SonrakiKopyaCalisaniGosterir) {
+  baslat({.gizli = true});
+  ASSERT_EQ(pencere()->hal(), Hal::GIZLI);
+  // A later copy: it cannot take the lock, asks this one to show and ends at once.
+  test::SahteTakim ikinci_takim;
+  UygulamaOrtami o = ortam();
+  o.takim = &ikinci_takim;
+  auto tasima2 = std::make_shared<test::SahteServis>();
+  Uygulama ikinci(false, std::move(o),
+                  std::make_unique<Cekirdek>(test::sahte_sunucu(tasima2),
+                                             std::make_unique<test::SahteArka>(true), saat.saat()));
+  EXPECT_EQ(ikinci.calistir(), 0);
+  EXPECT_EQ(ikinci_takim.pencere(), nullptr) << "no window for the later copy";
+  EXPECT_TRUE(mesajlar_.empty()) << "the request was delivered";
+  ASSERT_TRUE(pencere()->hal_bekle(Hal::GORUNUR));
+}
+
+// The size rule, from the first screen (or the default when the screens cannot be read).
+struct BoyutDurumu {
+  std::optional<std::vector<Ekran>> ekranlar;
+  int genislik;
+  int yukseklik;
+};
+
+class BoyutTesti : public UygulamaTesti, public testing::WithParamInterface<BoyutDurumu> {};
+
+TEST_P(BoyutTesti, PencereBoyutu) {
+  kur(Kurulum{.baslat = false});
+  takim.ekran_listesi = GetParam().ekranlar;
+  Uygulama uyg(false, ortam(), std::move(c));
+  EXPECT_EQ(uyg._pencere_boyutu(), std::make_pair(GetParam().genislik, GetParam().yukseklik));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tablo, BoyutTesti,
+                         testing::Values(BoyutDurumu{std::nullopt, 1080, 760},
+                                         BoyutDurumu{std::vector<Ekran>{}, 1080, 760},
+                                         BoyutDurumu{std::vector<Ekran>{{1920, 1080}, {800, 600}},
+                                                     1080, 760},
+                                         BoyutDurumu{std::vector<Ekran>{{1280, 800}}, 1080, 704},
+                                         BoyutDurumu{std::vector<Ekran>{{1199, 863}}, 1079, 759},
+                                         BoyutDurumu{std::vector<Ekran>{{1000, 700}}, 900, 616},
+                                         BoyutDurumu{std::vector<Ekran>{{300, 400}}, 360, 560}));
+
+}  // namespace
+}  // namespace telvaru

@@ -1,0 +1,430 @@
+// Telvaru sayfasının gerçek WebKitGTK motorundaki testleri: sahte köprünün kaydedilmiş durum
+// kayıtlarını doğru çizdiğini, düzenleyicilerin doğru işlemleri doğru argümanlarla çağırdığını ve
+// reddin mesajını gösterdiğini sınar; iki pencere boyunda ekran görüntüleri bırakır.
+"use strict";
+
+const { test: _test, before, after, beforeEach } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("fs");
+const path = require("path");
+const { Oturum, KOK } = require("./surucu");
+
+const KAYITLAR = path.join(__dirname, "kayitlar");
+const CIKTI = process.env.TELVARU_CIKTI || path.join(KOK, "build", "sayfa_ekran");
+const oku = (ad) => JSON.parse(fs.readFileSync(path.join(KAYITLAR, ad + ".json"), "utf8"));
+const CEVAPLAR = oku("cevaplar");
+const DURUMLAR = {
+  normal: oku("durum_normal_gun"),
+  ezan: oku("durum_aktif_ezan"),
+  uyarilar: oku("durum_uyarilar"),
+  ilce_yok: oku("durum_ilce_yok"),
+  test_kapanis: oku("durum_test_kapanis"),
+};
+const BOYUTLAR = [
+  ["dar", 360, 560],
+  ["genis", 1080, 760],
+];
+
+let o;
+
+// Takılan bir adım testi asmasın: her test en çok bir dakika sürer.
+const test = (ad, fn) => _test(ad, { timeout: 60000 }, fn);
+
+before(async () => {
+  o = await Oturum.ac();
+});
+
+after(async () => {
+  if (o) await o.kapat();
+});
+
+beforeEach(async () => {
+  await o.boyut(360, 560);
+});
+
+// Sayfayı yükler, sahte köprüyü kurar ve ilk durum kaydının çizilmesini bekler.
+async function hazirla(durum, cevaplar = CEVAPLAR, secenek = {}) {
+  await o.yukle();
+  await o.kopru_kur(durum, cevaplar, secenek);
+  await o.bekle("return document.body.dataset.hazir === 'evet'", "durum kaydı çizilmedi");
+}
+
+async function metinler(css) {
+  return o.d.executeScript(
+    "return Array.from(document.querySelectorAll(arguments[0]), (x) => x.textContent);",
+    css,
+  );
+}
+
+test("köprü yüklemeden sonra gelince sayfa bir kez başlar ve her saniye durumu yeniden çizer", async () => {
+  const d = structuredClone(DURUMLAR.normal);
+  await hazirla(d);
+  assert.equal(await o.metin("#saat"), "11:35");
+  assert.equal(await o.metin("#tarih"), "15 Aralık Salı");
+  assert.equal(await o.metin("#konum"), "İstanbul");
+  // Saat değişince sayfa bir sonraki çağrıda yeni kaydı çizer.
+  d.saat = "11:36";
+  d.sonraki.kalan = "1 sa 28 dk sonra";
+  await o.durum_degistir(d);
+  await o.bekle("return document.getElementById('saat').textContent === '11:36'", "saat yenilenmedi", 3000);
+  assert.equal(await o.metin("#sonraki-kalan"), "1 sa 28 dk sonra");
+  const cagrilar = await o.cagrilar();
+  assert.equal(cagrilar.filter((c) => c[0] === "baslangic").length, 1);
+  assert.ok(cagrilar.filter((c) => c[0] === "durum").length >= 2);
+  assert.deepEqual(
+    cagrilar.filter((c) => !["baslangic", "durum"].includes(c[0])),
+    [],
+    "sayfa kendiliğinden başka işlem çağırmamalı",
+  );
+});
+
+test("olay yollanmadan kurulan köprüyü de yoklamayla bulur", async () => {
+  await hazirla(DURUMLAR.normal, CEVAPLAR, { olay: false });
+  assert.equal(await o.metin("#saat"), "11:35");
+});
+
+test("köprüye ulaşılamayınca bağlantı mesajı görünür, köprü dönünce kaybolur", async () => {
+  await hazirla(DURUMLAR.normal);
+  await o.d.executeScript("window.__sahte.durum = {ok: false, mesaj: 'Programla bağlantı kurulamadı.'};");
+  await o.bekle("return !document.getElementById('baglanti').hidden", "bağlantı bandı çıkmadı", 3000);
+  assert.equal(await o.metin("#baglanti"), "Programla bağlantı kurulamadı.");
+  assert.equal(await o.metin("#saat"), "11:35", "son çizilen kayıt yerinde kalmalı");
+  await o.durum_degistir(DURUMLAR.normal);
+  await o.bekle("return document.getElementById('baglanti').hidden", "bağlantı bandı kalkmadı", 3000);
+});
+
+test("normal gün: vakit satırları, sıradaki sessizlik ve ses programı kayıttaki metinlerle", async () => {
+  await hazirla(DURUMLAR.normal);
+  const d = DURUMLAR.normal;
+  assert.deepEqual(
+    await metinler("#vakit-listesi .vakit-ad"),
+    d.vakitler.map((v) => v.ad),
+  );
+  assert.deepEqual(
+    await metinler("#vakit-listesi .vakit-saat"),
+    d.vakitler.map((v) => v.saat),
+  );
+  const siniflar = await o.d.executeScript(
+    "return Array.from(document.querySelectorAll('#vakit-listesi li'), (l) => [l.dataset.kod, l.className]);",
+  );
+  assert.deepEqual(
+    siniflar.map(([kod, s]) => [kod, s.includes("gecti"), s.includes("kapali"), s.includes("siradaki")]),
+    d.vakitler.map((v) => [v.kod, v.gecti, !v.acik, v.siradaki]),
+  );
+  assert.deepEqual(await metinler("#vakit-listesi li.siradaki .vakit-durum"), ["sıradaki"]);
+  assert.equal(await o.metin("#sonraki-ad"), "Öğle");
+  assert.equal(await o.metin("#sonraki-saat"), "13:04");
+  assert.equal(await o.metin("#sonraki-kalan"), "1 sa 29 dk sonra");
+  assert.equal(await o.metin("#sonraki-bilgi"), "Müzik 13:03'te durur, 13:10'da devam eder");
+  // Çubuk, geçişi bitince kaydın ilerlemesi kadar dolar.
+  await o.bekle(
+    `const c = document.getElementById('sonraki-cubuk');
+     const oran = c.getBoundingClientRect().width / c.parentElement.getBoundingClientRect().width;
+     return Math.abs(oran - ${d.sonraki.ilerleme}) < 0.01;`,
+    "ilerleme çubuğu kaydın oranına gelmedi",
+    3000,
+  );
+  assert.equal(await o.gorunur_mu("#ezan-kart"), false);
+  assert.equal(await o.metin("#program-ozet"), "Şu an %100 · 22:00 → %40");
+  assert.equal(await o.metin("#program-alt"), "Şu an %100 · sonraki 22:00");
+  assert.equal(await o.metin("#program-baslat-alt"), "Kapanıştan sonraki ilk saatte (07:30)");
+  // Eğri her adım için bir nokta çizer; müziği başlatan 07:30 ayrıca işaretlidir.
+  assert.equal(await o.d.executeScript("return document.querySelectorAll('#program-egri .egri-nokta').length"), 6);
+  assert.equal(await o.d.executeScript("return document.querySelectorAll('#program-egri .baslatan').length"), 1);
+  assert.equal(await o.d.executeScript("return document.querySelectorAll('#program-egri .kapanis').length"), 1);
+  assert.equal(await o.metin("#uyarilar"), "");
+});
+
+test("süren sessizlik: geri sayım, duraklatılan oynatıcılar ve devam düğmesi", async () => {
+  await hazirla(DURUMLAR.ezan);
+  assert.equal(await o.gorunur_mu("#ezan-kart"), true);
+  assert.equal(await o.gorunur_mu("#sonraki-kart"), false);
+  assert.equal(await o.metin("#ezan-baslik"), "Müzik durduruldu");
+  assert.equal(await o.metin("#ezan-alt"), "13:10'da kaldığı yerden devam edecek");
+  assert.equal(await o.metin("#ezan-kart-adi"), "Firefox, Spotify");
+  assert.equal(await o.metin("#ezan-kart-alt"), "Duraklatıldı · tekrar açılırsa yine durur");
+  assert.equal(await o.metin("#ezan-geri-sayim"), "4:55");
+  assert.equal(await o.metin("#ezan-ad"), "Öğle");
+  assert.deepEqual(await metinler("#vakit-listesi li.siradaki .vakit-durum"), ["şu an"]);
+  await o.cagrilari_sil();
+  await o.tikla("#devam");
+  await o.cagri_bekle("devam");
+});
+
+test("uyarılar: metinler sırayla, Otomasyon düğmesi yalnızca eylemi olanda", async () => {
+  await hazirla(DURUMLAR.uyarilar);
+  assert.deepEqual(await metinler("#uyarilar .uyari p"), DURUMLAR.uyarilar.uyarilar.map((u) => u.metin));
+  assert.deepEqual(
+    await o.d.executeScript(
+      "return Array.from(document.querySelectorAll('#uyarilar .uyari'), (u) => !!u.querySelector('button'));",
+    ),
+    [false, true],
+  );
+  assert.equal(await o.metin("#ezan-baslik"), "Ses kısıldı");
+  assert.equal(await o.metin("#ezan-kart-adi"), "Bilgisayar sesi");
+  assert.equal(await o.metin("#ezan-kart-alt"), "Kısıldı · ezan bitince açılır");
+  await o.cagrilari_sil();
+  await o.tikla("#uyarilar .otomasyon");
+  const c = await o.cagri_bekle("otomasyon_ac");
+  assert.deepEqual(c, [["otomasyon_ac"]]);
+});
+
+test("ilçe seçilmemiş: konum düğmesi seçime çağırır, vakitler boş, program kapalı", async () => {
+  await hazirla(DURUMLAR.ilce_yok);
+  assert.equal(await o.metin("#konum"), "İlçe seçin");
+  assert.deepEqual(await metinler("#vakit-listesi .vakit-saat"), ["—", "—", "—", "—", "—"]);
+  assert.equal(await o.gorunur_mu("#sonraki-yok"), true);
+  assert.equal(await o.gorunur_mu("#sonraki-var"), false);
+  assert.equal(await o.metin("#program-ozet"), "Kapalı");
+  assert.equal(await o.metin("#program-alt"), "Kapalı · ses elle ayarlanır");
+  assert.equal(await o.gorunur_mu("#program-baslat-satir"), false);
+  assert.equal(await o.metin("#uyarilar .uyari p"), DURUMLAR.ilce_yok.uyarilar[0].metin);
+  await o.tikla("#konum");
+  await o.bekle("return !document.getElementById('gorunum-ayarlar').hidden", "ayarlar açılmadı");
+  await o.cagri_bekle("ayarlar");
+});
+
+test("test penceresi ve kapanış saati: Test etiketi, kapanış işareti, kaydın bilgisi", async () => {
+  await hazirla(DURUMLAR.test_kapanis);
+  assert.equal(await o.metin("#ezan-ad"), "Test");
+  assert.equal(await o.metin("#ezan-geri-sayim"), "0:28");
+  assert.equal(await o.gorunur_mu("#program-kapanis"), true);
+  assert.equal(await o.metin("#program-ozet"), "Şu an kapanış · 07:30 → %20");
+  assert.deepEqual(await metinler("#vakit-listesi li.siradaki"), []);
+});
+
+test("test, gizle ve çıkış düğmeleri kendi işlemlerini çağırır", async () => {
+  await hazirla(DURUMLAR.normal);
+  for (const [css, islem] of [
+    ["#test", "test"],
+    ["#gizle", "gizle"],
+    ["#cikis", "cikis"],
+  ]) {
+    await o.cagrilari_sil();
+    await o.tikla(css);
+    const c = await o.cagri_bekle(islem);
+    assert.deepEqual(c, [[islem]], css);
+  }
+});
+
+test("ayarlar: il değişince ilçeler o ille istenir, kayıt doğru nesneyle gider ve mesajı görünür", async () => {
+  const cevaplar = structuredClone(CEVAPLAR);
+  cevaplar.ayarlar_kaydet = { ok: true, mesaj: "Kaydedildi, vakitler indiriliyor…", uyari: false };
+  await hazirla(DURUMLAR.normal, cevaplar);
+  await o.tikla('.sekme[data-gorunum="ayarlar"]');
+  await o.cagri_bekle("ilceler");
+  await o.bekle("return document.getElementById('ay-ilce').value === '9541'", "kayıtlı ilçe seçilmedi");
+  assert.equal(await o.metin("#ay-il option:checked"), "İstanbul");
+  assert.equal(await o.metin("#ay-ilce option:checked"), "İstanbul");
+  assert.deepEqual(await metinler("#ay-vakitler span"), ["Sabah", "Öğle", "İkindi", "Akşam", "Yatsı"]);
+  assert.equal(await o.gorunur_mu("#ay-otomatik-kart"), false, "otomatik başlatma desteklenmiyor");
+  assert.deepEqual(
+    (await o.cagrilar()).filter((c) => ["ayarlar", "iller", "ilceler"].includes(c[0])),
+    [["ayarlar"], ["iller"], ["ilceler", "539"]],
+  );
+
+  await o.cagrilari_sil();
+  await o.sec("#ay-il", "Ankara");
+  const ilce = await o.cagri_bekle("ilceler");
+  assert.deepEqual(ilce, [["ilceler", "506"]]);
+  await o.bekle("return document.querySelectorAll('#ay-ilce option').length === 5", "Ankara'nın ilçeleri gelmedi");
+  await o.sec("#ay-ilce", "Çankaya");
+  await o.tikla('.secenek:has(input[value="kis"])');
+  await o.tikla(".anahtar:has(#ay-spotify)");
+  await o.yaz("#ay-once", "5");
+  await o.yaz("#ay-sonra", "12");
+  await o.tikla('.vakit-kutu:has(input[value="Imsak"])');
+  await o.tikla('.vakit-kutu:has(input[value="Yatsi"])');
+  await o.ekran(CIKTI, "ayarlar_duzenleniyor_dar");
+  await o.tikla("#ay-kaydet");
+  const kayit = await o.cagri_bekle("ayarlar_kaydet");
+  assert.deepEqual(kayit, [
+    [
+      "ayarlar_kaydet",
+      {
+        sehir_id: "506",
+        sehir_adi: "ANKARA",
+        ilce_id: "9219",
+        ilce_adi: "ÇANKAYA",
+        mod: "kis",
+        sadece_spotify: true,
+        once_dk: 5,
+        sonra_dk: 12,
+        vakitler: { Imsak: true, Ogle: true, Ikindi: true, Aksam: true, Yatsi: false },
+      },
+    ],
+  ]);
+  await o.bekle(
+    "return document.getElementById('ay-mesaj').textContent === 'Kaydedildi, vakitler indiriliyor…'",
+    "kaydın mesajı görünmedi",
+  );
+  assert.equal(await o.d.executeScript("return document.getElementById('ay-mesaj').dataset.tur"), "basari");
+});
+
+test("ayarlar: otomatik başlatma yalnızca destekleniyorsa görünür ve kayda girer; uyarı mesajı", async () => {
+  const cevaplar = structuredClone(CEVAPLAR);
+  cevaplar.baslangic.otomatik_destek = true;
+  cevaplar.ayarlar.ayarlar.otomatik_baslat = true;
+  cevaplar.ayarlar_kaydet = { ok: true, mesaj: "Otomatik başlatma ayarlanamadı: izin yok", uyari: true };
+  await hazirla(DURUMLAR.normal, cevaplar);
+  await o.tikla('.sekme[data-gorunum="ayarlar"]');
+  await o.bekle("return document.getElementById('ay-ilce').value === '9541'", "kayıtlı ilçe seçilmedi");
+  assert.equal(await o.gorunur_mu("#ay-otomatik-kart"), true);
+  assert.equal(await o.d.executeScript("return document.getElementById('ay-otomatik').checked"), true);
+  await o.tikla(".anahtar:has(#ay-otomatik)");
+  await o.tikla("#ay-kaydet");
+  const [[, veri]] = await o.cagri_bekle("ayarlar_kaydet");
+  assert.equal(veri.otomatik_baslat, false);
+  assert.equal(veri.sehir_id, "539");
+  assert.equal(veri.ilce_adi, "İSTANBUL");
+  assert.equal(veri.mod, "duraklat");
+  await o.bekle("return document.getElementById('ay-mesaj').dataset.tur === 'uyari'", "uyarı görünmedi");
+  assert.equal(await o.metin("#ay-mesaj"), "Otomatik başlatma ayarlanamadı: izin yok");
+});
+
+test("ayarlar: reddin mesajı gösterilir; ilçe listesi alınamayınca onun mesajı", async () => {
+  const cevaplar = structuredClone(CEVAPLAR);
+  cevaplar.ayarlar_kaydet = { ok: false, mesaj: "Lütfen il ve ilçe seçin." };
+  await hazirla(DURUMLAR.normal, cevaplar);
+  await o.tikla('.sekme[data-gorunum="ayarlar"]');
+  await o.bekle("return document.getElementById('ay-ilce').value === '9541'", "kayıtlı ilçe seçilmedi");
+  await o.sec("#ay-il", "İzmir");
+  await o.bekle(
+    "return document.getElementById('ay-mesaj').textContent === 'İlçe listesi alınamadı. İnternet bağlantısını kontrol edin.'",
+    "ilçe listesinin reddi görünmedi",
+  );
+  await o.tikla("#ay-kaydet");
+  const [[, veri]] = await o.cagri_bekle("ayarlar_kaydet");
+  assert.equal(veri.sehir_id, "540");
+  assert.equal(veri.ilce_id, "");
+  await o.bekle("return document.getElementById('ay-mesaj').textContent === 'Lütfen il ve ilçe seçin.'", "red görünmedi");
+  assert.equal(await o.d.executeScript("return document.getElementById('ay-mesaj').dataset.tur"), "hata");
+  // Tam sayı olmayan dakika programa yazıldığı gibi gider; program gerekçesiyle reddeder.
+  await o.yaz("#ay-once", "");
+  await o.cevap_degistir("ayarlar_kaydet", { ok: false, mesaj: "Ezandan önceki dakika bir tam sayı olmalı." });
+  await o.cagrilari_sil();
+  await o.tikla("#ay-kaydet");
+  const [[, veri2]] = await o.cagri_bekle("ayarlar_kaydet");
+  assert.equal(veri2.once_dk, "");
+  await o.bekle(
+    "return document.getElementById('ay-mesaj').textContent === 'Ezandan önceki dakika bir tam sayı olmalı.'",
+    "ikinci red görünmedi",
+  );
+});
+
+test("ses programı: saat değiştirme, silme, ekleme ve anahtarlar doğru argümanlarla kaydedilir", async () => {
+  const cevaplar = structuredClone(CEVAPLAR);
+  const donen = [
+    [465, 20],
+    [510, 40],
+    [540, 70],
+    [1320, 40],
+    [1395, 0],
+  ];
+  cevaplar.program_kaydet = { ok: true, adimlar: donen };
+  await hazirla(DURUMLAR.normal, cevaplar);
+  await o.tikla('.sekme[data-gorunum="program"]');
+  await o.bekle("return document.querySelectorAll('#pr-adimlar .adim').length === 6", "adımlar çizilmedi");
+  assert.deepEqual(await o.d.executeScript(
+    "return Array.from(document.querySelectorAll('#pr-adimlar .pr-saat'), (i) => i.value);",
+  ), ["07:30", "08:30", "09:00", "22:00", "23:00", "23:15"]);
+  assert.equal(await o.metin("#pr-baslat-alt"), "Kapanıştan sonraki ilk saatte (07:30)");
+
+  await o.yaz("#pr-adimlar .adim:nth-child(1) .pr-saat", "07:45");
+  await o.tikla("#pr-adimlar .adim:nth-child(5) .pr-sil"); // 23:00
+  await o.tikla("#pr-ekle");
+  await o.yaz("#pr-adimlar .adim:last-child .pr-saat", "9:00");
+  await o.sec("#pr-adimlar .adim:last-child .pr-yuzde", "%70");
+  await o.tikla(".anahtar:has(#pr-baslat)");
+  // Durum kaydı her saniye gelse de düzenlenen taslak yerinde kalır.
+  await new Promise((coz) => setTimeout(coz, 1300));
+  assert.equal(await o.d.executeScript("return document.querySelectorAll('#pr-adimlar .adim').length"), 6);
+  await o.ekran(CIKTI, "program_duzenleniyor_dar");
+
+  await o.cagrilari_sil();
+  await o.tikla("#pr-kaydet");
+  const c = await o.cagri_bekle("program_kaydet");
+  assert.deepEqual(c, [
+    [
+      "program_kaydet",
+      [
+        [465, 20],
+        [510, 40],
+        [540, 100],
+        [1320, 40],
+        [1395, 0],
+        [540, 70],
+      ],
+      true,
+      false,
+    ],
+  ]);
+  // Dönen düzgünleşmiş adımlar çizilir; program onları artık durum kaydında da verir.
+  await o.bekle("return document.querySelectorAll('#pr-adimlar .adim').length === 5", "dönen adımlar çizilmedi");
+  const sonra = structuredClone(DURUMLAR.normal);
+  Object.assign(sonra.program, { adimlar: donen, baslat: false, baslatanlar: [] });
+  await o.durum_degistir(sonra);
+  await new Promise((coz) => setTimeout(coz, 1200));
+  assert.deepEqual(
+    await o.d.executeScript(
+      "return Array.from(document.querySelectorAll('#pr-adimlar .adim'), (a) => [a.querySelector('.pr-saat').value, a.querySelector('.pr-yuzde').value]);",
+    ),
+    donen.map(([dk, yz]) => [
+      String(Math.floor(dk / 60)).padStart(2, "0") + ":" + String(dk % 60).padStart(2, "0"),
+      String(yz),
+    ]),
+  );
+  assert.equal(await o.d.executeScript("return document.querySelectorAll('#pr-egri .egri-nokta').length"), 5);
+  assert.equal(await o.metin("#pr-mesaj"), "Program kaydedildi.");
+});
+
+test("ses programı: okunamayan saat kaydettirmez; program kapatılıp boş kaydedilebilir; red mesajı", async () => {
+  const cevaplar = structuredClone(CEVAPLAR);
+  cevaplar.program_kaydet = { ok: true, adimlar: [] };
+  await hazirla(DURUMLAR.normal, cevaplar);
+  await o.tikla('.sekme[data-gorunum="program"]');
+  await o.bekle("return document.querySelectorAll('#pr-adimlar .adim').length === 6", "adımlar çizilmedi");
+  await o.yaz("#pr-adimlar .adim:nth-child(2) .pr-saat", "25:00");
+  await o.cagrilari_sil();
+  await o.tikla("#pr-kaydet");
+  await o.bekle("return document.getElementById('pr-mesaj').dataset.tur === 'hata'", "hatalı saat bildirilmedi");
+  assert.deepEqual((await o.cagrilar()).filter((c) => c[0] === "program_kaydet"), []);
+
+  for (let i = 0; i < 6; i++) await o.tikla("#pr-adimlar .adim:first-child .pr-sil");
+  await o.tikla(".anahtar:has(#pr-acik)");
+  await o.tikla("#pr-kaydet");
+  assert.deepEqual(await o.cagri_bekle("program_kaydet"), [["program_kaydet", [], false, true]]);
+  await o.bekle("return !document.getElementById('pr-bos').hidden", "boş program yazısı görünmedi");
+
+  await o.cevap_degistir("program_kaydet", { ok: false, mesaj: "Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin." });
+  await o.tikla("#pr-ekle");
+  await o.tikla("#pr-kaydet");
+  await o.bekle(
+    "return document.getElementById('pr-mesaj').textContent === 'Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.'",
+    "programın reddi görünmedi",
+  );
+});
+
+_test("ekran görüntüleri: her kayıt iki pencere boyunda", { timeout: 180000 }, async () => {
+  for (const [ad, durum] of Object.entries(DURUMLAR)) {
+    await hazirla(durum);
+    for (const [boy, g, y] of BOYUTLAR) {
+      await o.boyut(g, y);
+      await o.ekran(CIKTI, `bugun_${ad}_${boy}`);
+    }
+    await o.boyut(360, 560);
+  }
+  await hazirla(DURUMLAR.normal);
+  for (const [gorunum, bekle] of [
+    ["program", "document.querySelectorAll('#pr-adimlar .adim').length === 6"],
+    ["ayarlar", "document.getElementById('ay-ilce').value === '9541'"],
+  ]) {
+    await o.tikla(`.sekme[data-gorunum="${gorunum}"]`);
+    await o.bekle(`return ${bekle}`, `${gorunum} görünümü hazır olmadı`);
+    for (const [boy, g, y] of BOYUTLAR) {
+      await o.boyut(g, y);
+      await o.ekran(CIKTI, `${gorunum}_${boy}`);
+    }
+    await o.boyut(360, 560);
+  }
+});

@@ -1,0 +1,114 @@
+#!/usr/bin/python3
+"""The whole program with a tray, run inside a private session bus and X server
+(masaustu_tepsi.sh starts dbus-run-session and xvfb-run), against the fake tray host
+testler/araclar/sahte_izleyici.py.
+
+It checks: a hidden start with a tray host registers the icon and starts no window process; a
+second start exits 0 and shows the window, whose page draws a status; the close button hides the
+window with the one-time notice, and the window process ends after the grace period; the tray's
+show entry opens the window again; the tray's quit entry runs the one clean-up, removes the icon
+and ends the program with status 0.
+
+Usage: masaustu_tepsi.py BUILD_BIN_FOLDER SOURCE_FOLDER ARTEFACT_FOLDER
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import masaustu
+from masaustu import bekle, hata, pencere_sureci
+
+BEKLEME_SN = 2
+
+
+def main():
+    izleyici_betigi = os.path.join(masaustu.KAYNAK, "testler", "araclar", "sahte_izleyici.py")
+    kok = tempfile.mkdtemp(prefix="telvaru-tepsi-")
+    program = izleyici = None
+    try:
+        onek, veri = masaustu.kur(kok)
+        ortam = dict(os.environ, TELVARU_VERI=veri, TELVARU_API="http://127.0.0.1:9/api/v1",
+                     TELVARU_OLCUM="1", TELVARU_PENCERE_BEKLEME=str(BEKLEME_SN))
+        ortam.pop("TELVARU_PENCERE", None)
+
+        def tepsi(*komut):
+            return subprocess.run(["/usr/bin/python3", izleyici_betigi] + list(komut), env=ortam,
+                                  capture_output=True, text=True, timeout=30)
+
+        izleyici = subprocess.Popen(["/usr/bin/python3", izleyici_betigi, "izle",
+                                     "--bildirimler"], env=ortam, stdout=subprocess.PIPE,
+                                    text=True)
+        olaylar = masaustu.Cikti(izleyici.stdout)
+        bekle(lambda: olaylar.say("hazir") >= 1, 20, "sahte tepsi hazır olmadı")
+
+        telvaru = os.path.join(onek, "bin", "telvaru")
+        program = subprocess.Popen([telvaru, "--gizli"], env=ortam, stderr=subprocess.PIPE,
+                                   text=True)
+        cikti = masaustu.Cikti(program.stderr)
+        if tepsi("bekle", "--sure", "20").returncode != 0:
+            hata("simge kaydolmadı")
+        time.sleep(2.0)
+        if pencere_sureci(program.pid) is not None:
+            hata("simgeli gizli başlangıç bir pencere süreci başlattı")
+
+        # A second start shows the window and ends with 0.
+        ikinci = subprocess.run([telvaru], env=ortam, capture_output=True, text=True, timeout=20)
+        if ikinci.returncode != 0:
+            hata("ikinci başlatma %d ile bitti" % ikinci.returncode)
+        bekle(lambda: cikti.say("olcum durum_cizildi") >= 1, 60, "sayfa durumu çizmedi")
+        time.sleep(1.0)
+        print("ekran görüntüsü:", masaustu.ekran_goruntusu("tepsili_gorunur.png"))
+
+        # The close button hides the window, with the one-time notice; after the grace period
+        # the window process is gone.
+        ilk = pencere_sureci(program.pid)
+        if not masaustu.pencere_kapat("Telvaru"):
+            hata("Telvaru penceresi bulunamadı")
+        bekle(lambda: olaylar.say("Telvaru çalışmaya devam ediyor") >= 1, 10, "bildirim gelmedi")
+        bekle(lambda: pencere_sureci(program.pid) is None, BEKLEME_SN + 15,
+              "bekleme süresinden sonra pencere süreci bitmedi")
+        with open(os.path.join(veri, "durum.json"), encoding="utf-8") as f:
+            if json.load(f).get("tepsi_bilgi") is not True:
+                hata("tepsi_bilgi kaydedilmedi")
+
+        # The tray's show entry opens a new window.
+        if tepsi("tikla", "goster").returncode != 0:
+            hata("göster girdisine tıklanamadı")
+        bekle(lambda: cikti.say("olcum durum_cizildi") >= 2, 60, "yeniden açılan sayfa çizmedi")
+        if pencere_sureci(program.pid) in (None, ilk):
+            hata("yeni pencere süreci yok")
+
+        # The tray's quit entry: one clean-up, the icon goes, status 0.
+        if tepsi("tikla", "cikis").returncode != 0:
+            hata("çık girdisine tıklanamadı")
+        try:
+            durum = program.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            hata("tepsiden çıkış programı bitirmedi")
+        if durum != 0:
+            hata("program %d ile bitti" % durum)
+        bekle(lambda: olaylar.say("ayrildi") >= 1, 10, "simge kaldırılmadı")
+        with open(os.path.join(veri, "kayit.txt"), encoding="utf-8") as f:
+            kayit = f.read()
+        if kayit.count("Telvaru kapandı.") != 1:
+            hata("temizlik bir kez çalışmadı:\n" + kayit)
+        print("tamam")
+    finally:
+        for p in (program, izleyici):
+            if p and p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        shutil.rmtree(kok, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    masaustu.BIN, masaustu.KAYNAK, masaustu.CIKTI = sys.argv[1], sys.argv[2], sys.argv[3]
+    main()
