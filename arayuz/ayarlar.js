@@ -1,9 +1,9 @@
-// Ayarlar görünümü: il ve ilçe seçimi ("iller", "ilceler"), sessizlik biçimi, dakikalar, vakitler
-// ve oturum açılınca başlatma. "ayarlar" ile okur, "ayarlar_kaydet" ile kaydeder ve cevabın
-// mesajını gösterir.
+// The settings view: province and district ("iller", "ilceler"), the mode, the minutes, the prayers
+// and start at login. Reads through "ayarlar", saves through "ayarlar_kaydet" and shows the
+// answer's message.
 "use strict";
 
-// Durum kaydı gelmeden önce de vakit seçimi çizilebilsin diye; adlar kayıt gelince ondan alınır.
+// So that the prayer choice can be drawn before a status record arrives; the names then come from it.
 const VAKIT_KODLARI = [
   ["Imsak", "Sabah"],
   ["Ogle", "Öğle"],
@@ -13,10 +13,10 @@ const VAKIT_KODLARI = [
 ];
 
 const ayar = {
-  kayit: null, // son okunan ayarlar kaydı
-  iller: null, // başarılı "iller" cevabının listesi
+  kayit: null, // the settings record last read
+  iller: null, // the list of a successful "iller" answer
   degisti: false,
-  _ilce_sirasi: 0, // yalnızca son istenen ilçe listesi çizilir
+  _ilce_sirasi: 0, // only the district list asked for last is drawn
 };
 
 function _secenek(deger, metin, ad) {
@@ -58,7 +58,7 @@ function _vakitleri_kur(secili) {
   }
 }
 
-// Durum kaydındaki vakit adları değişirse (ilk kayıt gelince) seçim kutuları yeniden adlandırılır.
+// When the status record's prayer names change (the first record) the check boxes are renamed.
 function ayarlar_durumdan() {
   const adlar = _vakit_adlari();
   document.querySelectorAll("#ay-vakitler .vakit-kutu").forEach((l, i) => {
@@ -83,7 +83,7 @@ function _illeri_doldur() {
     if (!ayar.iller.some((il) => il.id === a.sehir_id)) s.appendChild(_secenek("", "İl seçin", ""));
     for (const il of ayar.iller) s.appendChild(_secenek(il.id, il.gorunen || il.ad, il.ad));
   } else if (a.sehir_id) {
-    // Liste alınamadı: en azından kayıtlı il seçili kalsın, kaydetmek onu korusun.
+    // No list: the saved province stays selected, so a save keeps it.
     s.appendChild(_secenek(a.sehir_id, a.sehir_adi || a.sehir_id, a.sehir_adi || ""));
   }
   s.value = a.sehir_id && Array.from(s.options).some((o) => o.value === a.sehir_id) ? a.sehir_id : "";
@@ -110,9 +110,11 @@ async function _ilceleri_getir(il_id, secili_id, yedek) {
   s.value = cevap.liste.some((i) => i.id === secili_id) ? secili_id : "";
 }
 
-// Görünüm her açıldığında kayıtlı ayarlar yeniden okunur; yarım kalmış bir düzenleme korunur.
+// The saved settings are read again whenever the view opens; an unfinished edit is kept.
 async function ayarlar_ac() {
   if (ayar.degisti && ayar.kayit) return;
+  const form = $("ayar-formu");
+  form.dataset.yuklendi = ""; // "evet" once the lists are in too
   const cevap = await cagir("ayarlar");
   if (!cevap.ok || !cevap.ayarlar) {
     _mesaj_yaz(cevap.mesaj || BAGLANTI_YOK, "hata");
@@ -120,17 +122,21 @@ async function ayarlar_ac() {
   }
   ayar.kayit = cevap.ayarlar;
   _formu_doldur(ayar.kayit);
+  const a = ayar.kayit;
+  // Until the lists arrive (the network may be slow) the saved province and district show.
+  _illeri_doldur();
+  if (a.ilce_id) $("ay-ilce").replaceChildren(_secenek(a.ilce_id, a.ilce_adi || a.ilce_id, a.ilce_adi || ""));
   if (!ayar.iller) {
     const iller = await cagir("iller");
     if (iller.ok && Array.isArray(iller.liste)) ayar.iller = iller.liste;
     else _mesaj_yaz(iller.mesaj || BAGLANTI_YOK, "hata");
   }
   _illeri_doldur();
-  const a = ayar.kayit;
   await _ilceleri_getir(a.sehir_id, a.ilce_id, { id: a.ilce_id, ad: a.ilce_adi });
+  form.dataset.yuklendi = "evet";
 }
 
-// Sayı alanı: tam sayıysa sayı olarak gider; değilse yazıldığı gibi, program gerekçesiyle reddetsin.
+// A minutes field goes as a number when it holds a whole number, else as typed, for the program to refuse with its reason.
 function _dakika_degeri(alan) {
   const v = alan.value.trim();
   return /^-?\d+$/.test(v) ? Number(v) : v;
@@ -170,7 +176,7 @@ async function ayarlari_kaydet(olay) {
   }
   _mesaj_yaz(cevap.mesaj || "", cevap.uyari ? "uyari" : "basari");
   ayar.degisti = false;
-  // Program sınırları uygulamış olabilir (örneğin 45 → 30): kaydedileni göster.
+  // The program may have applied the limits (45 → 30, say): show what was saved.
   const yeni = await cagir("ayarlar");
   if (yeni.ok && yeni.ayarlar) {
     ayar.kayit = yeni.ayarlar;

@@ -1,5 +1,5 @@
-// Sayfanın küçük çizim yardımcıları: öğe bulma, metni yalnızca değişince yazma, düzenleyicinin
-// saat biçimi ve günün ses eğrisinin SVG resmi.
+// The page's small drawing helpers: finding elements, writing a text only when it changed, the
+// editor's time format and the SVG picture of the day's volume curve.
 "use strict";
 
 const SVG_AD = "http://www.w3.org/2000/svg";
@@ -9,7 +9,7 @@ function $(kimlik) {
   return document.getElementById(kimlik);
 }
 
-// Her saniyeki yeniden çizimde DOM'u boşuna değiştirmemek için metin yalnızca farklıysa yazılır.
+// Written only when different, so the redraw every second leaves an unchanged DOM alone.
 function yaz(oge, metin) {
   const yeni = metin == null ? "" : String(metin);
   if (oge.textContent !== yeni) oge.textContent = yeni;
@@ -23,14 +23,14 @@ function sinif(oge, ad, acik) {
   oge.classList.toggle(ad, !!acik);
 }
 
-// Düzenleyicideki saat alanı için: günün dakikası → "SS:DD".
+// For the editor's time field: minute of the day → "HH:MM".
 function dakika_saat(dk) {
   const s = Math.floor(dk / 60);
   const d = dk % 60;
   return String(s).padStart(2, "0") + ":" + String(d).padStart(2, "0");
 }
 
-// "7:30", "07:30", "0730", "7.30" → günün dakikası; okunamayan ya da gün dışı saat → null.
+// "7:30", "07:30", "0730", "7.30" → minute of the day; unreadable or out-of-day times → null.
 function saat_dakika(metin) {
   const m = /^\s*(\d{1,2})\s*[:.]?\s*(\d{2})\s*$/.exec(String(metin));
   if (!m) return null;
@@ -40,7 +40,7 @@ function saat_dakika(metin) {
   return s * 60 + d;
 }
 
-// Süren sessizliğin geri sayımı: saniye → "4:05" ya da "1:02:05".
+// The running pause's countdown: seconds → "4:05" or "1:02:05".
 function geri_sayim(saniye) {
   const t = Math.max(0, Math.ceil(Number(saniye) || 0));
   const s = Math.floor(t / 3600);
@@ -55,7 +55,7 @@ function svg_oge(ad, nitelikler) {
   return o;
 }
 
-// Geçerli [dakika, yüzde] çiftleri, dakikaya göre sıralı. Eğri yalnızca okunabilen adımları çizer.
+// The usable [minute, percent] pairs, sorted by minute. The curve draws readable steps only.
 function duzgun_adimlar(adimlar) {
   const sonuc = [];
   for (const a of Array.isArray(adimlar) ? adimlar : []) {
@@ -68,8 +68,9 @@ function duzgun_adimlar(adimlar) {
   return sonuc.sort((x, y) => x[0] - y[0]);
 }
 
-// Günün ses eğrisi: her adım sesi bir sonrakine dek tutar; ilk adımdan önce dünün son adımı
-// geçerlidir. simdi_dk şu anki dakikayı, baslatanlar müziği başlatan adımları işaretler.
+// The day's volume curve: each step holds the volume until the next; before the first step the
+// day before's last step is in force. simdi_dk marks the current minute, baslatanlar the steps
+// that start the music.
 function egri_ciz(kap, adimlar, secenek = {}) {
   const G = 300;
   const Y = secenek.yukseklik || 86;

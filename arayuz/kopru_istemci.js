@@ -1,5 +1,5 @@
-// Sayfanın köprüye giden tek yolu: window.telvaru'yu bulur (yüklemede yoksa sonradan gelmesini
-// bekler) ve her çağrıyı asla hata fırlatmayan bir cevaba çevirir.
+// The page's one way to the bridge: finds window.telvaru (waiting for it when it is not there at
+// load) and turns every call into an answer that never throws.
 "use strict";
 
 const BAGLANTI_YOK = "Programla bağlantı kurulamadı.";
@@ -9,8 +9,8 @@ function kopru_nesnesi() {
   return k && typeof k.cagir === "function" ? k : null;
 }
 
-// Köprü işlemini çağırır; cevap her zaman bir nesnedir. Köprü yoksa, çağrı reddedilirse ya da
-// nesne olmayan bir şey dönerse bağlantı hatasının cevabı gelir.
+// Calls a bridge operation; the answer is always an object. Without a bridge, on a rejected call
+// or an answer that is no object, the connection failure's answer comes back.
 async function cagir(islem, ...argumanlar) {
   const k = kopru_nesnesi();
   if (!k) return { ok: false, mesaj: BAGLANTI_YOK };
@@ -18,13 +18,13 @@ async function cagir(islem, ...argumanlar) {
     const cevap = await k.cagir(islem, ...argumanlar);
     if (cevap && typeof cevap === "object") return cevap;
   } catch (_) {
-    // Köprü reddetmemeli; yine de reddederse sayfa bağlantı hatası gösterir.
+    // The bridge should never reject; if it does, the page shows the connection failure.
   }
   return { ok: false, mesaj: BAGLANTI_YOK };
 }
 
-// Köprü hazır olduğunda (ya da yeniden kurulduğunda) hazir() çağrılır. Kabuk köprüyü belge
-// başında kurar ve "telvaru-hazir" olayını yollar; olay kaçarsa kısa bir yoklama yakalar.
+// hazir() runs when the bridge is ready (or set up again). The shell installs the bridge at
+// document start and sends "telvaru-hazir"; a missed event is caught by a short poll.
 function kopruyu_bekle(hazir) {
   let bulundu = false;
   const bildir = () => {
@@ -46,7 +46,7 @@ function kopruyu_bekle(hazir) {
       return;
     }
     deneme += 1;
-    // İlk beş saniye sık, sonra saniyede bir: köprü geç gelse de sayfa kendini toparlar.
+    // Often for five seconds, then once a second: the page recovers even from a late bridge.
     setTimeout(yokla, deneme < 50 ? 100 : 1000);
   };
   setTimeout(yokla, 100);

@@ -1,14 +1,14 @@
-// Günlük ses programının düzenleyicisi: saat ekleme, değiştirme, silme, iki anahtar ve günün ses
-// eğrisi. "program_kaydet" ile kaydeder ve programın döndürdüğü düzgünleşmiş adımları çizer.
+// The daily volume program's editor: adding, changing and removing steps, the two switches and the
+// day's volume curve. Saves through "program_kaydet" and draws the normalised steps it returns.
 "use strict";
 
 const program = {
-  taslak: [], // düzenlenen adımlar: {dk: sayı ya da null, metin: saat alanı, yuzde}
+  taslak: [], // the steps being edited: {dk: number or null, metin: the time field, yuzde}
   acik: true,
   baslat: true,
-  degisti: false, // kullanıcı düzenliyor; durum kaydı taslağın üstüne yazmaz
-  _anahtar: "", // taslağın yüklendiği program (adımlar ve anahtarlar)
-  _beklenen: null, // kaydedilen program durum kaydında görünene dek: {anahtar, son}
+  degisti: false, // the user is editing; status records leave the draft alone
+  _anahtar: "", // the program the draft was loaded from (steps and switches)
+  _beklenen: null, // until the saved program shows in a status record: {anahtar, son}
   baslat_alt: "",
 };
 
@@ -16,7 +16,7 @@ function _taslak_yukle(adimlar) {
   program.taslak = duzgun_adimlar(adimlar).map(([dk, yz]) => ({ dk, metin: dakika_saat(dk), yuzde: yz }));
 }
 
-// Her saniyeki durum kaydı, düzenlenmeyen taslağı güncel tutar.
+// The status record of every second keeps a draft that is not being edited up to date.
 function program_durumdan(p) {
   if (!p) return;
   program.baslat_alt = p.baslat_alt || "";
@@ -24,8 +24,8 @@ function program_durumdan(p) {
   if (program.degisti) return;
   const anahtar = JSON.stringify([p.adimlar, p.acik, p.baslat]);
   if (program._anahtar === anahtar) return;
-  // Kayıttan hemen sonra gelen bir kayıt, kaydedilmeden önce hazırlanmış olabilir: kaydedilen
-  // program durum kaydında görünene dek (en çok 3 saniye) eski program taslağın üstüne yazılmaz.
+  // A record that arrives just after a save may have been made before it: until the saved program
+  // shows in a status record (3 seconds at most) an older program does not replace the draft.
   if (program._beklenen) {
     if (anahtar !== program._beklenen.anahtar && Date.now() < program._beklenen.son) return;
     program._beklenen = null;
@@ -51,7 +51,7 @@ function _yuzde_secimi(secili) {
     o.textContent = y === 0 ? "%0 · kapanış" : "%" + y;
     s.appendChild(o);
   }
-  // Elle yazılmış 5'in katı olmayan bir değer de görünsün.
+  // A hand-written value that is no multiple of 5 shows too.
   if (!Array.from(s.options).some((o) => Number(o.value) === secili)) {
     const o = document.createElement("option");
     o.value = String(secili);
@@ -113,7 +113,9 @@ function program_ciz() {
 function _onizleme_ciz() {
   const adimlar = program.taslak.filter((a) => a.dk != null).map((a) => [a.dk, a.yuzde]);
   const d = sayfa.durum && sayfa.durum.program;
-  egri_ciz($("pr-egri"), adimlar, { yukseklik: 110, simdi_dk: d ? d.simdi_dk : undefined });
+  // The steps that start the music are known for the saved program only, not for a draft.
+  const baslatanlar = d && !program.degisti ? d.baslatanlar : [];
+  egri_ciz($("pr-egri"), adimlar, { yukseklik: 110, simdi_dk: d ? d.simdi_dk : undefined, baslatanlar });
 }
 
 function _degisti() {
@@ -123,7 +125,7 @@ function _degisti() {
 }
 
 function _yeni_adim() {
-  // Son saatten bir saat sonrası; gün dolmuşsa öğlen.
+  // An hour after the last step; noon when the day is full.
   const dolu = new Set(program.taslak.map((a) => a.dk));
   const son = program.taslak.reduce((m, a) => (a.dk != null && a.dk > m ? a.dk : m), -1);
   let dk = son >= 0 ? son + 60 : 720;
@@ -152,7 +154,7 @@ async function program_kaydet() {
     _mesaj($("pr-mesaj"), cevap.mesaj || BAGLANTI_YOK, "hata");
     return;
   }
-  // Program adımları düzgünleştirip döndürür: gösterilen, kaydedilenin ta kendisi olsun.
+  // The program returns the normalised steps: what is shown is exactly what was saved.
   _taslak_yukle(cevap.adimlar);
   program.degisti = false;
   program._anahtar = JSON.stringify([cevap.adimlar, program.acik, program.baslat]);

@@ -1,18 +1,18 @@
-// Sayfanın ana betiği: köprü hazır olunca bir kez "baslangic", sonra her saniye "durum" çağırır ve
-// "Bugün" görünümünü durum kaydından yeniden çizer. Kayıttaki metinler olduğu gibi gösterilir.
+// The page's main script: once the bridge is ready it calls "baslangic" once, then "durum" every
+// second, and redraws the "Bugün" view from the status record, showing its texts as they are.
 "use strict";
 
 const sayfa = {
-  baslangic: null, // "baslangic" cevabı (otomatik_destek, surum, cihaz)
-  durum: null, // son çizilen durum kaydı
+  baslangic: null, // the "baslangic" answer (otomatik_destek, surum, cihaz)
+  durum: null, // the status record drawn last
   gorunum: "bugun",
-  _dongu: null, // bir sonraki "durum" çağrısının zamanlayıcısı
-  _suruyor: false, // bir "durum" çağrısı cevap bekliyor
-  _yeniden: false, // o çağrı bitince hemen bir yenisi yapılacak
-  _nesil: 0, // köprü her yeniden hazır olduğunda artar; eski döngü kendini bırakır
+  _dongu: null, // the timer of the next "durum" call
+  _suruyor: false, // a "durum" call awaits its answer
+  _yeniden: false, // another call follows at once when that one ends
+  _nesil: 0, // grows whenever the bridge is ready again; an older loop lets go
 };
 
-// ---- Görünümler
+// ---- Views
 
 function gorunum_sec(ad) {
   sayfa.gorunum = ad;
@@ -26,10 +26,10 @@ function gorunum_sec(ad) {
   if (ad === "program") program_ac();
 }
 
-// ---- Bugün görünümü
+// ---- The today view
 
 function vakitleri_ciz(satirlar, ezan) {
-  // Süren (test olmayan) bir sessizliğin vakti "sıradaki" değil "şu an" diye işaretlenir.
+  // The prayer of a running (non-test) pause reads "şu an" rather than "sıradaki".
   const suruyor = !!ezan && !ezan.test;
   const liste = $("vakit-listesi");
   const satir_listesi = Array.isArray(satirlar) ? satirlar : [];
@@ -78,7 +78,7 @@ function ezani_ciz(e) {
   yaz($("ezan-geri-sayim"), geri_sayim(e.kalan_sn));
   yaz($("ezan-kart-adi"), e.kart);
   yaz($("ezan-kart-alt"), e.kart_alt);
-  // Halka, sessizliğin kalan payını gösterir: 1'den 0'a iner.
+  // The ring shows the share of the pause still to run: from 1 down to 0.
   const oran = Math.max(0, Math.min(1, Number(e.oran) || 0));
   const cevre = 2 * Math.PI * 44;
   const halka = $("ezan-halka");
@@ -147,21 +147,21 @@ function durumu_ciz(d) {
   document.body.dataset.hazir = "evet";
 }
 
-// ---- Bağlantı bandı
+// ---- Connection band
 
 function bant_goster(mesaj) {
   yaz($("baglanti"), mesaj || "");
   goster($("baglanti"), !!mesaj);
 }
 
-// ---- Köprüyle konuşan döngü
+// ---- The loop that talks to the bridge
 
-// Cevapsız kalan bir "durum" döngüyü durdurmasın: 10 saniyede gelmeyen cevap hata sayılır.
+// An unanswered "durum" must not stop the loop: no answer in 10 seconds counts as a failure.
 function _sureli(soz, ms) {
   return Promise.race([soz, new Promise((coz) => setTimeout(() => coz({ ok: false, mesaj: BAGLANTI_YOK }), ms))]);
 }
 
-// Aynı anda tek "durum" çağrısı yürür; araya giren istek, o bitince hemen yeni bir çağrı yapar.
+// One "durum" call at a time; a request in between makes a new call as soon as it ends.
 async function durumu_al(nesil) {
   if (sayfa._suruyor) {
     sayfa._yeniden = true;
@@ -189,7 +189,7 @@ async function durumu_al(nesil) {
     } catch (hata) {
       console.error(hata);
     }
-    // Saat değişir değişmez görünsün diye bir sonraki çağrı saniye başından hemen sonraya denk gelir.
+    // The next call lands just after the turn of the second, so a new minute shows at once.
     if (Number.isFinite(d.simdi_ms)) bekle = Math.min(1000, Math.max(250, 1040 - (d.simdi_ms % 1000)));
   } else {
     bant_goster((d && d.mesaj) || BAGLANTI_YOK);
@@ -213,7 +213,7 @@ async function basla() {
   durumu_al(nesil);
 }
 
-// ---- Düğmeler
+// ---- Buttons
 
 async function basit_islem(islem) {
   const cevap = await cagir(islem);
@@ -235,8 +235,15 @@ function dugmeleri_bagla() {
   ayarlar_bagla();
 }
 
+// When no bridge comes within a few seconds the user should not look at an empty window: the
+// connection message shows; polling goes on and the first drawn status record removes it.
+const KOPRU_SABRI_MS = 3000;
+
 document.addEventListener("DOMContentLoaded", () => {
   dugmeleri_bagla();
   gorunum_sec("bugun");
   kopruyu_bekle(basla);
+  setTimeout(() => {
+    if (!sayfa.durum) bant_goster(BAGLANTI_YOK);
+  }, KOPRU_SABRI_MS);
 });

@@ -9,7 +9,7 @@ PAKETLER=(
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev libboost-dev wrk python3
   libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth imagemagick python3-xlib
   libglib2.0-dev zlib1g-dev dbus-daemon python3-gi
-  webkit2gtk-driver libwebkit2gtk-4.1-0 fonts-dejavu-core
+  webkit2gtk-driver libwebkit2gtk-4.1-0 fonts-dejavu-core iproute2
 )
 # The page's tests run under node with npm; a node that already brings its own npm is kept.
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Telvaru'nun hilal simgelerini çizer ve arayuz/simge/ altına PNG olarak yazar.
+"""Draws Telvaru's crescent icons and writes them as PNG files to arayuz/simge/.
 
-Yalnızca Python'un standart kitaplığı (zlib, struct) kullanılır; kenarlar her pikselde 5 × 5
-örnekle yumuşatılır. Üç dosya:
-  simge.png        256 × 256, uygulama ve pencere simgesi: koyu yeşil yuvarlak kare üstünde altın hilal
-  tepsi.png        64 × 64, bildirim alanı: koyu kenarlı altın hilal (açık ve koyu panelde seçilir)
-  menu_cubugu.png  36 × 36, macOS menü çubuğu şablonu: yalnızca siyah ve saydamlık; 144 dpi
-                   işaretli, yani 18 × 18 punto (Retina'da keskin)
+Only Python's standard library (zlib, struct) is used; edges are smoothed with 5 × 5 samples per
+pixel. Three files:
+  simge.png        256 × 256, application and window icon: a gold crescent on a dark green
+                   rounded square
+  tepsi.png        64 × 64, notification area: a gold crescent with a dark rim (seen on light
+                   and dark panels)
+  menu_cubugu.png  36 × 36, macOS menu-bar template: black and transparency only; marked 144 dpi,
+                   that is 18 × 18 points (sharp on Retina screens)
 
-Kullanım: python3 scripts/simgeler.py   (dosyaları yeniden yazar; aynı girdiden hep aynı baytlar)
+Use: python3 scripts/simgeler.py   (rewrites the files; the same input always gives the same bytes)
 """
 
 import math
@@ -18,7 +20,7 @@ import zlib
 
 KOK = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HEDEF = os.path.join(KOK, "arayuz", "simge")
-ORNEK = 5  # bir kenardaki örnek sayısı: piksel başına 25 örnek
+ORNEK = 5  # samples along one side: 25 samples per pixel
 
 ZEMIN = (0x0E, 0x1F, 0x1B)
 ZEMIN_ACIK = (0x1A, 0x3D, 0x34)
@@ -27,9 +29,9 @@ ALTIN_ACIK = (0xF4, 0xDF, 0xA8)
 
 
 def hilal_uzakligi(x, y, boy):
-    """Hilalin işaretli uzaklığı (içinde eksi), boy × boy bir alana ortalanmış, hafif eğik."""
+    """Signed distance to the crescent (negative inside), centred in a boy × boy square, slightly tilted."""
     cx, cy, R = 0.52 * boy, 0.53 * boy, 0.36 * boy
-    # Kesen daire sağ üste kaydırılır: uçları yukarı-sağa bakan bir hilal kalır.
+    # The cutting circle sits up and to the right: the horns of the crescent point that way.
     kx, ky, r = cx + 0.20 * boy, cy - 0.11 * boy, 0.30 * boy
     dis = math.hypot(x - cx, y - cy) - R
     ic = math.hypot(x - kx, y - ky) - r
@@ -37,7 +39,7 @@ def hilal_uzakligi(x, y, boy):
 
 
 def yuvarlak_kare_uzakligi(x, y, boy, yaricap):
-    """Kenarı boy olan, köşeleri yaricap ile yuvarlanmış karenin işaretli uzaklığı."""
+    """Signed distance to a square of side boy with corners rounded by yaricap."""
     yarim = boy / 2
     qx = abs(x - yarim) - (yarim - yaricap)
     qy = abs(y - yarim) - (yarim - yaricap)
@@ -46,7 +48,7 @@ def yuvarlak_kare_uzakligi(x, y, boy, yaricap):
 
 
 def ortusme(uzaklik_fn, px, py, pay=0.0):
-    """Pikselin ne kadarı şeklin (uzaklık < pay) içinde: 0..1."""
+    """How much of the pixel lies inside the shape (distance < pay): 0..1."""
     icerde = 0
     for i in range(ORNEK):
         for j in range(ORNEK):
@@ -62,7 +64,7 @@ def karistir(a, b, t):
 
 
 def ustune(alt, ust):
-    """RGBA (0..1 saydamlık) katmanlarını üst üste koyar."""
+    """Lays one RGBA layer (alpha 0..1) over another."""
     (ar, ag, ab, aa), (ur, ug, ub, ua) = alt, ust
     a = ua + aa * (1 - ua)
     if a <= 0:
@@ -74,7 +76,7 @@ def ustune(alt, ust):
 
 
 def png_yaz(yol, boy, pikseller, dpi=None):
-    """pikseller: satır satır (r, g, b, saydamlık 0..1) dizisi."""
+    """pikseller: (r, g, b, alpha 0..1) tuples, row by row."""
     ham = bytearray()
     for y in range(boy):
         ham.append(0)
@@ -101,13 +103,13 @@ def png_yaz(yol, boy, pikseller, dpi=None):
 
 def uygulama_simgesi(boy=256):
     kose = 0.22 * boy
-    kenar = 0.06 * boy  # kare içinde hilale bırakılan boşluk
+    kenar = 0.06 * boy  # margin between the square's edge and the crescent
     ic = boy - 2 * kenar
     pikseller = []
     for py in range(boy):
         for px in range(boy):
             kare = ortusme(lambda x, y: yuvarlak_kare_uzakligi(x, y, boy, kose), px, py)
-            # Zemin yukarıdan aşağı hafifçe açılır.
+            # The ground lightens slightly towards the top.
             zemin = karistir(ZEMIN_ACIK, ZEMIN, py / boy)
             katman = (*zemin, kare)
             hilal = ortusme(lambda x, y: hilal_uzakligi(x - kenar, y - kenar, ic), px, py)
@@ -119,7 +121,7 @@ def uygulama_simgesi(boy=256):
 
 
 def tepsi_simgesi(boy=64):
-    cizgi = boy * 0.055  # koyu kenar: açık panelde de hilal seçilsin
+    cizgi = boy * 0.055  # a dark rim, so the crescent shows on light panels too
     pikseller = []
     for py in range(boy):
         for px in range(boy):

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sayfa testlerini gerçek WebKitGTK motorunda çalıştırır: npm paketlerini kurar, kendi özel Xvfb
-# ekranını açar (xvfb-run -a), içinde node testlerini başlatır; WebKitWebDriver'ı testler kendisi
-# başlatıp kapatır. Ekran görüntüleri TELVARU_CIKTI klasörüne (verilmezse build/sayfa_ekran) yazılır.
+# Runs the page's tests in the real WebKitGTK engine: installs the npm packages, opens a private Xvfb
+# display (xvfb-run -a) and runs the node tests in it; the tests start and stop WebKitWebDriver
+# themselves. Screenshots go to TELVARU_CIKTI (build/sayfa_ekran when not given).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,16 +12,15 @@ for arac in node npm xvfb-run WebKitWebDriver; do
   fi
 done
 
-# Kilit dosyası değişmedikçe paketler yeniden kurulmaz.
+# The packages are installed again only when the lock file changed.
 if [ ! -f node_modules/.package-lock.json ] || ! cmp -s package-lock.json node_modules/.kurulan-kilit; then
   npm ci --no-audit --no-fund --loglevel=error
   cp package-lock.json node_modules/.kurulan-kilit
 fi
 
-# Xvfb'de GPU yok: WebKit yazılımla çizer. (WEBKIT_DISABLE_COMPOSITING_MODE=1 ile, boyu değişen
-# bir çerçevenin ekran görüntüsü hiç gelmiyor; bu yüzden birleştirme kipi açık kalır.)
+# Xvfb has no GPU: WebKit draws in software.
 export LIBGL_ALWAYS_SOFTWARE=1
 export NO_AT_BRIDGE=1
 
 xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" \
-  node --test --test-reporter=spec "$@" sayfa_test.js
+  node --test --test-concurrency=1 --test-reporter=spec "$@" sayfa_test.js gercek_cekirdek_test.js

@@ -1,5 +1,5 @@
-// Ekran görüntüsünü istenen boya kırpar: 8 bitlik, taramasız RGB/RGBA PNG'yi çözer, sol üstten
-// bir dikdörtgen alır ve yeniden yazar. Yalnızca Node'un zlib'ini kullanır.
+// Crops a screenshot to the wanted size: decodes an 8-bit, non-interlaced RGB/RGBA PNG, takes a
+// rectangle from the top left and writes it again. Uses only Node's zlib.
 "use strict";
 
 const zlib = require("zlib");
@@ -104,7 +104,7 @@ function yaz(resim) {
   ]);
 }
 
-// Sol üstten genislik × yukseklik kadarını alır (resim daha küçükse olduğu gibi kalır).
+// Takes genislik × yukseklik from the top left (a smaller image stays as it is).
 function kirp(png, genislik, yukseklik) {
   const r = coz(png);
   const g = Math.min(genislik, r.genislik);

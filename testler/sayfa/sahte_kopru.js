@@ -1,16 +1,16 @@
-// Sayfa testlerinin sahte köprüsü: WebDriver'ın executeScript'iyle sayfaya kurulur, kaydedilmiş
-// cevapları verir ve her çağrıyı (işlem ve argümanlar) sırasıyla window.__sahte.cagrilar'a yazar.
+// The page tests' fake bridge: installed into the page through WebDriver's executeScript, it gives
+// recorded answers and writes every call (operation and arguments) in order to window.__sahte.cagrilar.
 "use strict";
 
-// Bu fonksiyon sayfanın içinde çalışır: dışarıdaki hiçbir şeye dayanmaz.
-// ayar.cevaplar: işlem adı → cevap; "ilceler" için il_id → cevap. ayar.durum: durum kaydı.
-// ayar.olay false ise "telvaru-hazir" yollanmaz (sayfanın yoklaması köprüyü kendisi bulmalı).
+// This function runs inside the page and relies on nothing outside it.
+// ayar.cevaplar: operation → answer; for "ilceler" il_id → answer. ayar.durum: the status record.
+// With ayar.olay false no "telvaru-hazir" is sent (the page's poll must find the bridge itself).
 function sahte_kopruyu_kur(ayar) {
   const sahte = {
     cagrilar: [],
     durum: ayar.durum,
     cevaplar: ayar.cevaplar || {},
-    bekleyen: {}, // işlem adı → true: cevap, serbest_birak() çağrılana dek bekletilir
+    bekleyen: {}, // operation → true: its answers wait until serbest_birak()
     _askida: [],
   };
   const kopya = (x) => (x === undefined ? null : JSON.parse(JSON.stringify(x)));

@@ -1,6 +1,6 @@
-// Telvaru sayfasının gerçek WebKitGTK motorundaki testleri: sahte köprünün kaydedilmiş durum
-// kayıtlarını doğru çizdiğini, düzenleyicilerin doğru işlemleri doğru argümanlarla çağırdığını ve
-// reddin mesajını gösterdiğini sınar; iki pencere boyunda ekran görüntüleri bırakır.
+// Tests of the Telvaru page in the real WebKitGTK engine: the page draws the fake bridge's recorded
+// status records, the editors call the right operations with the right arguments and a refusal's
+// message shows; screenshots are left at both window sizes.
 "use strict";
 
 const { test: _test, before, after, beforeEach } = require("node:test");
@@ -27,7 +27,7 @@ const BOYUTLAR = [
 
 let o;
 
-// Takılan bir adım testi asmasın: her test en çok bir dakika sürer.
+// A stuck step must not hang the run: every test has a minute at most.
 const test = (ad, fn) => _test(ad, { timeout: 60000 }, fn);
 
 before(async () => {
@@ -42,7 +42,7 @@ beforeEach(async () => {
   await o.boyut(360, 560);
 });
 
-// Sayfayı yükler, sahte köprüyü kurar ve ilk durum kaydının çizilmesini bekler.
+// Loads the page, installs the fake bridge and waits for the first status record to be drawn.
 async function hazirla(durum, cevaplar = CEVAPLAR, secenek = {}) {
   await o.yukle();
   await o.kopru_kur(durum, cevaplar, secenek);
@@ -62,7 +62,7 @@ test("köprü yüklemeden sonra gelince sayfa bir kez başlar ve her saniye duru
   assert.equal(await o.metin("#saat"), "11:35");
   assert.equal(await o.metin("#tarih"), "15 Aralık Salı");
   assert.equal(await o.metin("#konum"), "İstanbul");
-  // Saat değişince sayfa bir sonraki çağrıda yeni kaydı çizer.
+  // When the time changes the page draws the new record at the next call.
   d.saat = "11:36";
   d.sonraki.kalan = "1 sa 28 dk sonra";
   await o.durum_degistir(d);
@@ -78,9 +78,14 @@ test("köprü yüklemeden sonra gelince sayfa bir kez başlar ve her saniye duru
   );
 });
 
-test("olay yollanmadan kurulan köprüyü de yoklamayla bulur", async () => {
-  await hazirla(DURUMLAR.normal, CEVAPLAR, { olay: false });
+test("köprü gecikince bağlantı mesajı çıkar; olay yollanmadan kurulan köprüyü yoklama bulur", async () => {
+  await o.yukle();
+  await o.bekle("return !document.getElementById('baglanti').hidden", "bağlantı mesajı çıkmadı", 6000);
+  assert.equal(await o.metin("#baglanti"), "Programla bağlantı kurulamadı.");
+  await o.kopru_kur(DURUMLAR.normal, CEVAPLAR, { olay: false });
+  await o.bekle("return document.body.dataset.hazir === 'evet'", "durum kaydı çizilmedi");
   assert.equal(await o.metin("#saat"), "11:35");
+  assert.equal(await o.gorunur_mu("#baglanti"), false);
 });
 
 test("köprüye ulaşılamayınca bağlantı mesajı görünür, köprü dönünce kaybolur", async () => {
@@ -116,7 +121,7 @@ test("normal gün: vakit satırları, sıradaki sessizlik ve ses programı kayı
   assert.equal(await o.metin("#sonraki-saat"), "13:04");
   assert.equal(await o.metin("#sonraki-kalan"), "1 sa 29 dk sonra");
   assert.equal(await o.metin("#sonraki-bilgi"), "Müzik 13:03'te durur, 13:10'da devam eder");
-  // Çubuk, geçişi bitince kaydın ilerlemesi kadar dolar.
+  // Once its transition ends the bar is filled as far as the record's progress.
   await o.bekle(
     `const c = document.getElementById('sonraki-cubuk');
      const oran = c.getBoundingClientRect().width / c.parentElement.getBoundingClientRect().width;
@@ -128,7 +133,7 @@ test("normal gün: vakit satırları, sıradaki sessizlik ve ses programı kayı
   assert.equal(await o.metin("#program-ozet"), "Şu an %100 · 22:00 → %40");
   assert.equal(await o.metin("#program-alt"), "Şu an %100 · sonraki 22:00");
   assert.equal(await o.metin("#program-baslat-alt"), "Kapanıştan sonraki ilk saatte (07:30)");
-  // Eğri her adım için bir nokta çizer; müziği başlatan 07:30 ayrıca işaretlidir.
+  // The curve draws a dot per step; 07:30, which starts the music, is marked apart.
   assert.equal(await o.d.executeScript("return document.querySelectorAll('#program-egri .egri-nokta').length"), 6);
   assert.equal(await o.d.executeScript("return document.querySelectorAll('#program-egri .baslatan').length"), 1);
   assert.equal(await o.d.executeScript("return document.querySelectorAll('#program-egri .kapanis').length"), 1);
@@ -213,7 +218,7 @@ test("ayarlar: il değişince ilçeler o ille istenir, kayıt doğru nesneyle gi
   await hazirla(DURUMLAR.normal, cevaplar);
   await o.tikla('.sekme[data-gorunum="ayarlar"]');
   await o.cagri_bekle("ilceler");
-  await o.bekle("return document.getElementById('ay-ilce').value === '9541'", "kayıtlı ilçe seçilmedi");
+  await o.bekle("return document.getElementById('ayar-formu').dataset.yuklendi === 'evet'", "ayarlar yüklenmedi");
   assert.equal(await o.metin("#ay-il option:checked"), "İstanbul");
   assert.equal(await o.metin("#ay-ilce option:checked"), "İstanbul");
   assert.deepEqual(await metinler("#ay-vakitler span"), ["Sabah", "Öğle", "İkindi", "Akşam", "Yatsı"]);
@@ -268,7 +273,7 @@ test("ayarlar: otomatik başlatma yalnızca destekleniyorsa görünür ve kayda 
   cevaplar.ayarlar_kaydet = { ok: true, mesaj: "Otomatik başlatma ayarlanamadı: izin yok", uyari: true };
   await hazirla(DURUMLAR.normal, cevaplar);
   await o.tikla('.sekme[data-gorunum="ayarlar"]');
-  await o.bekle("return document.getElementById('ay-ilce').value === '9541'", "kayıtlı ilçe seçilmedi");
+  await o.bekle("return document.getElementById('ayar-formu').dataset.yuklendi === 'evet'", "ayarlar yüklenmedi");
   assert.equal(await o.gorunur_mu("#ay-otomatik-kart"), true);
   assert.equal(await o.d.executeScript("return document.getElementById('ay-otomatik').checked"), true);
   await o.tikla(".anahtar:has(#ay-otomatik)");
@@ -282,12 +287,26 @@ test("ayarlar: otomatik başlatma yalnızca destekleniyorsa görünür ve kayda 
   assert.equal(await o.metin("#ay-mesaj"), "Otomatik başlatma ayarlanamadı: izin yok");
 });
 
+test("ayarlar: il listesi gecikirken kayıtlı il ve ilçe görünür, liste gelince görünen adlar", async () => {
+  await hazirla(DURUMLAR.normal);
+  await o.d.executeScript("window.__sahte.bekleyen.iller = true;");
+  await o.tikla('.sekme[data-gorunum="ayarlar"]');
+  await o.cagri_bekle("iller");
+  await o.bekle("return document.getElementById('ay-once').value === '1'", "kayıtlı ayarlar gelmedi");
+  assert.equal(await o.metin("#ay-il option:checked"), "İSTANBUL");
+  assert.equal(await o.metin("#ay-ilce option:checked"), "İSTANBUL");
+  await o.d.executeScript("window.__sahte.serbest_birak();");
+  await o.bekle("return document.getElementById('ayar-formu').dataset.yuklendi === 'evet'", "ayarlar yüklenmedi");
+  assert.equal(await o.metin("#ay-il option:checked"), "İstanbul");
+  assert.equal(await o.metin("#ay-ilce option:checked"), "İstanbul");
+});
+
 test("ayarlar: reddin mesajı gösterilir; ilçe listesi alınamayınca onun mesajı", async () => {
   const cevaplar = structuredClone(CEVAPLAR);
   cevaplar.ayarlar_kaydet = { ok: false, mesaj: "Lütfen il ve ilçe seçin." };
   await hazirla(DURUMLAR.normal, cevaplar);
   await o.tikla('.sekme[data-gorunum="ayarlar"]');
-  await o.bekle("return document.getElementById('ay-ilce').value === '9541'", "kayıtlı ilçe seçilmedi");
+  await o.bekle("return document.getElementById('ayar-formu').dataset.yuklendi === 'evet'", "ayarlar yüklenmedi");
   await o.sec("#ay-il", "İzmir");
   await o.bekle(
     "return document.getElementById('ay-mesaj').textContent === 'İlçe listesi alınamadı. İnternet bağlantısını kontrol edin.'",
@@ -299,7 +318,7 @@ test("ayarlar: reddin mesajı gösterilir; ilçe listesi alınamayınca onun mes
   assert.equal(veri.ilce_id, "");
   await o.bekle("return document.getElementById('ay-mesaj').textContent === 'Lütfen il ve ilçe seçin.'", "red görünmedi");
   assert.equal(await o.d.executeScript("return document.getElementById('ay-mesaj').dataset.tur"), "hata");
-  // Tam sayı olmayan dakika programa yazıldığı gibi gider; program gerekçesiyle reddeder.
+  // A minutes field that is no whole number goes as typed; the program refuses with its reason.
   await o.yaz("#ay-once", "");
   await o.cevap_degistir("ayarlar_kaydet", { ok: false, mesaj: "Ezandan önceki dakika bir tam sayı olmalı." });
   await o.cagrilari_sil();
@@ -336,7 +355,7 @@ test("ses programı: saat değiştirme, silme, ekleme ve anahtarlar doğru argü
   await o.yaz("#pr-adimlar .adim:last-child .pr-saat", "9:00");
   await o.sec("#pr-adimlar .adim:last-child .pr-yuzde", "%70");
   await o.tikla(".anahtar:has(#pr-baslat)");
-  // Durum kaydı her saniye gelse de düzenlenen taslak yerinde kalır.
+  // The status record comes every second, yet the draft being edited stays.
   await new Promise((coz) => setTimeout(coz, 1300));
   assert.equal(await o.d.executeScript("return document.querySelectorAll('#pr-adimlar .adim').length"), 6);
   await o.ekran(CIKTI, "program_duzenleniyor_dar");
@@ -359,7 +378,7 @@ test("ses programı: saat değiştirme, silme, ekleme ve anahtarlar doğru argü
       false,
     ],
   ]);
-  // Dönen düzgünleşmiş adımlar çizilir; program onları artık durum kaydında da verir.
+  // The normalised steps that come back are drawn; the program now gives them in the status record too.
   await o.bekle("return document.querySelectorAll('#pr-adimlar .adim').length === 5", "dönen adımlar çizilmedi");
   const sonra = structuredClone(DURUMLAR.normal);
   Object.assign(sonra.program, { adimlar: donen, baslat: false, baslatanlar: [] });
@@ -417,7 +436,7 @@ _test("ekran görüntüleri: her kayıt iki pencere boyunda", { timeout: 180000 
   await hazirla(DURUMLAR.normal);
   for (const [gorunum, bekle] of [
     ["program", "document.querySelectorAll('#pr-adimlar .adim').length === 6"],
-    ["ayarlar", "document.getElementById('ay-ilce').value === '9541'"],
+    ["ayarlar", "document.getElementById('ayar-formu').dataset.yuklendi === 'evet'"],
   ]) {
     await o.tikla(`.sekme[data-gorunum="${gorunum}"]`);
     await o.bekle(`return ${bekle}`, `${gorunum} görünümü hazır olmadı`);

@@ -1,13 +1,13 @@
-// Sayfa testlerinin tarayıcı oturumu: WebKitWebDriver'ı boş bir kapıda başlatır, WebKitGTK'yi
-// (telvaru-pencere ya da MiniBrowser) otomasyon kipinde açar, sayfayı yükler, sahte köprüyü kurar,
-// pencereyi boyutlandırır ve ekran görüntüsü alır.
+// The page tests' browser session: starts WebKitWebDriver on a free port, opens WebKitGTK
+// (telvaru-pencere or MiniBrowser) in automation mode, loads the page, installs the fake bridge,
+// sizes the window and takes screenshots.
 //
-// Ortam değişkenleri:
-//   TELVARU_PENCERE        telvaru-pencere'nin yolu; verilirse sayfa onun penceresinde sınanır
-//   TELVARU_PENCERE_ARGS   ona verilecek argümanlar (JSON dizisi ya da boşlukla ayrılmış)
-//   TELVARU_TARAYICI       TELVARU_PENCERE yokken kullanılacak tarayıcı (varsayılan: MiniBrowser)
-//   TELVARU_TARAYICI_ARGS  onun argümanları (varsayılan: --automation)
-//   WEBKIT_SURUCU          WebKitWebDriver'ın yolu (varsayılan: PATH'teki)
+// Environment:
+//   TELVARU_PENCERE        path of telvaru-pencere; when given the page is tested in its window
+//   TELVARU_PENCERE_ARGS   its arguments (a JSON array or separated by blanks; default --automation)
+//   TELVARU_TARAYICI       the browser without TELVARU_PENCERE (default: MiniBrowser)
+//   TELVARU_TARAYICI_ARGS  its arguments (default: --automation)
+//   WEBKIT_SURUCU          path of WebKitWebDriver (default: the one on PATH)
 "use strict";
 
 const { spawn } = require("child_process");
@@ -61,7 +61,7 @@ async function _hazir_bekle(adres, surec, ms) {
       const c = await fetch(adres + "/status");
       if (c.ok) return;
     } catch (_) {
-      // Henüz dinlemiyor.
+      // Not listening yet.
     }
     await uyu(100);
   }
@@ -72,11 +72,11 @@ class Oturum {
   static async ac() {
     const o = new Oturum();
     o.pencere = process.env.TELVARU_PENCERE || "";
-    o.cerceveli = !o.pencere; // MiniBrowser'ın araç çubuğu dar pencereye izin vermez: çerçeve içinde sınanır
+    o.cerceveli = !o.pencere; // MiniBrowser's toolbar allows no narrow window: test inside a frame
     const kapi = await _bos_kapi();
     const adres = `http://127.0.0.1:${kapi}`;
-    // telvaru-pencere yalnızca TELVARU_OTOMASYON=1 iken sürülmeye izin verir ve yalnızca
-    // TELVARU_ARAYUZ klasörünün içine gider; ikisi de sürücüden pencereye geçer.
+    // telvaru-pencere lets itself be driven only with TELVARU_OTOMASYON=1 and navigates only inside
+    // the TELVARU_ARAYUZ folder; both pass from the driver to the window.
     const ortam = { ...process.env };
     if (o.pencere) {
       ortam.TELVARU_OTOMASYON = "1";
@@ -111,7 +111,7 @@ class Oturum {
     }
   }
 
-  // Sayfayı baştan yükler; köprü henüz yoktur (kabuğun köprüsü varsa test onu değiştirir).
+  // Loads the page afresh; there is no bridge yet (a shell's bridge is replaced by the test's).
   async yukle() {
     if (!this.cerceveli) {
       await this.d.get(SAYFA);
@@ -138,7 +138,7 @@ class Oturum {
     this.genislik = genislik;
     this.yukseklik = yukseklik;
     if (this.cerceveli) {
-      if (!this._cerceve_yuklu) return; // çerçeve henüz yok: yukle() bu boyu kullanır
+      if (!this._cerceve_yuklu) return; // no frame yet: yukle() uses this size
       await this.d.switchTo().defaultContent();
       await this.d.executeScript(
         `const f = document.getElementById("sayfa");
@@ -148,7 +148,7 @@ class Oturum {
       );
       await this.d.switchTo().frame(await this.d.findElement(By.id("sayfa")));
     } else {
-      // Pencerenin kenarları ve başlığı için fark ölçülüp eklenir: görünen alan tam istenen boyda olsun.
+      // The window's borders and title are measured and added: the visible area gets exactly the size.
       await this.d.manage().window().setRect({ width: genislik, height: yukseklik });
       const [ig, iy] = await this.d.executeScript("return [innerWidth, innerHeight]");
       const eg = genislik + Math.max(0, genislik - ig);
@@ -186,7 +186,7 @@ class Oturum {
     await this.d.executeScript("if (window.__sahte) window.__sahte.cagrilar.length = 0;");
   }
 
-  // Koşul (sayfada çalışan bir betik) doğru dönene dek bekler; süre dolarsa açıklamayla düşer.
+  // Waits until the condition (a script run in the page) is true; fails with the text on time-out.
   async bekle(betik, aciklama, ms = 5000) {
     const son = Date.now() + ms;
     let sonuc;
@@ -233,7 +233,7 @@ class Oturum {
     if (metin !== "") await o.sendKeys(metin);
   }
 
-  // Bir <select>'te görünen metni verilen seçeneği seçer.
+  // Picks the option of a <select> whose visible text is given.
   async sec(css, gorunen) {
     const secenekler = await this.d.findElements(By.css(`${css} option`));
     for (const s of secenekler) {
@@ -245,15 +245,15 @@ class Oturum {
     throw new Error(`${css} içinde "${gorunen}" yok`);
   }
 
-  // İki animasyon karesi bekleyip görünen alanın resmini çeker ve klasöre yazar.
+  // Waits two animation frames, takes a picture of the visible area and writes it to the folder.
   async ekran(klasor, ad) {
     await this.d.executeAsyncScript(
       "const bitti = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => bitti()));",
     );
     if (this.cerceveli) await this.d.switchTo().defaultContent();
-    // WebKit, birleştirme kipi kapalıyken, ekran görüntüsünü bir sonraki çizimden sonra verir;
-    // sayfa boşta ise o çizim hiç gelmeyebilir. Görünmez bir noktayı her karede kımıldatmak
-    // çizimi sürdürür; görüntü alınınca durdurulur.
+    // Without compositing WebKit answers a screenshot after the next drawing, which may never come
+    // on an idle page. An invisible dot moved every frame keeps the drawing going until the picture
+    // is taken.
     await this.d.executeScript(`
       const n = document.createElement("div");
       n.id = "__cizim_noktasi";
