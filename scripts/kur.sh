@@ -10,6 +10,7 @@ PAKETLER=(
   libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth imagemagick python3-xlib
   libglib2.0-dev zlib1g-dev dbus-daemon python3-gi
   webkit2gtk-driver libwebkit2gtk-4.1-0 fonts-dejavu-core iproute2
+  libpulse-dev dbus-bin pulseaudio pulseaudio-utils gir1.2-glib-2.0 util-linux
 )
 # The page's tests run under node with npm; a node that already brings its own npm is kept.
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then

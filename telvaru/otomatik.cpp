@@ -1,6 +1,7 @@
-// Start at login on Windows (a Run value through the registry layer) and macOS (a launch agent
-// file under the home folder). Platform-neutral: the system, the home folder, the executable and
-// the registry come from an OtomatikOrtam, the real one from the platform file.
+// Start at login on Windows (a Run value through the registry layer), macOS (a launch agent
+// file under the home folder) and freedesktop.org desktops (otomatik_xdg.cpp). Platform-neutral:
+// the system, the home folder, the executable and the registry come from an OtomatikOrtam, the real
+// one from the platform file.
 #include "telvaru/otomatik.hpp"
 
 #include "telvaru/dosyalar.hpp"
@@ -32,7 +33,7 @@ KayitDefteri& defter(const OtomatikOrtam& o) {
 }  // namespace
 
 bool destekleniyor(const OtomatikOrtam& o) {
-  return o.sistem == Sistem::windows || o.sistem == Sistem::mac;
+  return o.sistem == Sistem::windows || o.sistem == Sistem::mac || o.sistem == Sistem::xdg;
 }
 
 std::vector<std::string> baslatma_komutu(const OtomatikOrtam& o) {
@@ -125,6 +126,15 @@ bool acik_mi(const OtomatikOrtam& o) {
       return win_oku(o).has_value();
     case Sistem::mac:
       return mac_oku(o).has_value();
+    case Sistem::xdg: {
+      auto grup = xdg_oku(o);
+      if (!grup) return false;
+      auto deger = [&](const char* anahtar) {
+        auto yer = grup->find(anahtar);
+        return yer == grup->end() ? std::string() : yer->second;
+      };
+      return deger("Hidden") != "true" && deger("X-GNOME-Autostart-enabled") != "false";
+    }
     case Sistem::diger:
       break;
   }
@@ -138,6 +148,9 @@ void ayarla(const OtomatikOrtam& o, bool acik) {
       break;
     case Sistem::mac:
       mac_ayarla(o, acik);
+      break;
+    case Sistem::xdg:
+      xdg_ayarla(o, acik);
       break;
     case Sistem::diger:
       break;
@@ -159,6 +172,13 @@ void esitle(const OtomatikOrtam& o, bool acik) {
       }
       break;
     }
+    case Sistem::xdg: {
+      auto grup = xdg_oku(o);
+      if (!grup || !grup->contains("Exec") || grup->at("Exec") != xdg_exec(o)) {
+        xdg_ayarla(o, true);
+      }
+      break;
+    }
     case Sistem::diger:
       break;
   }
@@ -171,5 +191,6 @@ void esitle(bool acik) { esitle(gercek_ortam(), acik); }
 std::vector<std::string> baslatma_komutu() { return baslatma_komutu(gercek_ortam()); }
 fs::path plist_yolu() { return plist_yolu(gercek_ortam()); }
 Json plist_icerik() { return plist_icerik(gercek_ortam()); }
+fs::path masaustu_yolu() { return masaustu_yolu(gercek_ortam()); }
 
 }  // namespace telvaru

@@ -1,6 +1,7 @@
 // Start at login: one per-user entry in the system's own start-up mechanism, a value under the
-// user's Run key on Windows or a launch agent property list on macOS. Elsewhere the feature is
-// absent and every operation is harmless. Every operation has a form that takes the system, the
+// user's Run key on Windows, a launch agent property list on macOS or an XDG autostart desktop
+// entry on Linux and other freedesktop.org desktops. Elsewhere the feature is absent and every
+// operation is harmless. Every operation has a form that takes the system, the
 // home folder, the executable path and the registry layer from an `OtomatikOrtam`, so each half
 // also runs in tests on any system; the plain forms use the running system's own.
 #pragma once
@@ -8,6 +9,7 @@
 #include "telvaru/json.hpp"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +24,10 @@ inline constexpr std::string_view GIZLI = "--gizli";
 inline constexpr std::string_view RUN_ANAHTARI =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-enum class Sistem { windows, mac, diger };
+inline constexpr std::string_view MASAUSTU_DOSYASI = "telvaru.desktop";
+
+// xdg: a desktop that follows the freedesktop.org conventions (Linux, the BSDs).
+enum class Sistem { windows, mac, xdg, diger };
 
 // String values under the user's Run key (HKEY_CURRENT_USER). Texts are UTF-8. The real layer
 // lives in otomatik_win.cpp; other systems have none.
@@ -45,6 +50,7 @@ struct OtomatikOrtam {
   std::filesystem::path ev;               // the user's home folder (macOS)
   std::string program;                    // full path of the running executable, UTF-8
   KayitDefteri* kayit_defteri = nullptr;  // the registry layer (Windows), not owned
+  std::filesystem::path xdg_ayar;         // $XDG_CONFIG_HOME (xdg); empty means `ev`/.config
 };
 
 // The running system's own: its kind, the home folder, the executable's full path (found through
@@ -54,12 +60,14 @@ OtomatikOrtam gercek_ortam();
 // The registry layer of the running system, or null where there is none.
 KayitDefteri* gercek_kayit_defteri();
 
-// True on Windows and macOS.
+// True on Windows, macOS and freedesktop.org desktops.
 bool destekleniyor(const OtomatikOrtam& o);
 bool destekleniyor();
 
 // Whether the entry exists: Windows, the value can be read; macOS, the agent file parses as a
-// property list (a dictionary). The content is not compared with the start command.
+// property list (a dictionary); xdg, the desktop entry has its group and the user has not turned
+// it off (Hidden=true or X-GNOME-Autostart-enabled=false). The content is not compared with the
+// start command.
 bool acik_mi(const OtomatikOrtam& o);
 bool acik_mi();
 
@@ -86,6 +94,22 @@ std::filesystem::path plist_yolu();
 // RunAtLoad.
 Json plist_icerik(const OtomatikOrtam& o);
 Json plist_icerik();
+
+// $XDG_CONFIG_HOME/autostart/telvaru.desktop (~/.config/autostart/ when it is not set).
+std::filesystem::path masaustu_yolu(const OtomatikOrtam& o);
+std::filesystem::path masaustu_yolu();
+
+// The autostart desktop entry's text: Type, Name, Exec, Terminal, Hidden=false and
+// X-GNOME-Autostart-enabled=true in the group [Desktop Entry].
+std::string masaustu_icerik(const OtomatikOrtam& o);
+
+// The Exec value of the desktop entry: the executable's path quoted and escaped as desktop
+// entries require, a blank, --gizli.
+std::string xdg_exec(const OtomatikOrtam& o);
+// The keys and values of the entry's [Desktop Entry] group, absent when the file is missing,
+// unreadable or has no such group.
+std::optional<std::map<std::string, std::string>> xdg_oku(const OtomatikOrtam& o);
+void xdg_ayarla(const OtomatikOrtam& o, bool acik);
 
 // The Windows command line: the quoted executable path, a blank, --gizli.
 std::string win_komutu(const OtomatikOrtam& o);

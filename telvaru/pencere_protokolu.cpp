@@ -115,7 +115,7 @@ std::string ac_satiri(long long oturum, const PencereAyarlari& p, const DonguAya
 Json cagri_cevabi(const Json& cagri, const KopruCagrisi& kopru) {
   static const std::string islemler = [] {
     std::string s;
-    for (auto ad : Api::_islemler()) {
+    for (auto ad : api_islemleri()) {
       if (!s.empty()) s += ", ";
       s += ad;
     }

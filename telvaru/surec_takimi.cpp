@@ -3,9 +3,9 @@
 #include "telvaru/surec_takimi.hpp"
 
 #include "telvaru/arayuz_api.hpp"
-#include "telvaru/is_adi.hpp"
 #include "telvaru/konsol.hpp"
 #include "telvaru/pencere_protokolu.hpp"
+#include "telvaru/platform/is_adi.hpp"
 
 #include <atomic>
 #include <exception>

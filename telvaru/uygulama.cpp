@@ -60,7 +60,7 @@ int Uygulama::calistir() {
 
     try {
       bool acik = false;
-      if (dogru_mu(_cekirdek->ayarlar.get("otomatik_baslat", false))) {
+      if (dogru_mu(_cekirdek->ayarlar().get("otomatik_baslat", false))) {
         acik = acik_mi(_ortam.otomatik);
       }
       esitle(_ortam.otomatik, acik);
@@ -81,7 +81,7 @@ int Uygulama::calistir() {
     ayarlar.gizli = gizli;
     ayarlar.metin_secimi = true;
     ayarlar.kopru = [api = _api.get()](std::string_view islem, const Json& argumanlar) {
-      return api->_cagir(islem, argumanlar);
+      return api_cagir(*api, islem, argumanlar);
     };
     auto yeni = _ortam.takim->olustur(std::move(ayarlar));
     {
@@ -181,8 +181,8 @@ void Uygulama::gizle() {
   auto* t = tepsi();
   if (!t) return;
   t->pencere_gorunur(false);
-  if (!dogru_mu(_cekirdek->durum.get("tepsi_bilgi", false))) {
-    _cekirdek->durum.guncelle(Json{{"tepsi_bilgi", true}});
+  if (!dogru_mu(_cekirdek->durum().get("tepsi_bilgi", false))) {
+    _cekirdek->durum().guncelle(Json{{"tepsi_bilgi", true}});
     t->bildir(std::string(BILGI_BASLIGI), std::string(BILGI_METNI));
   }
 }

@@ -2,8 +2,8 @@
 // shell with this system's window toolkit and end requests.
 #include "telvaru/cekirdek.hpp"
 #include "telvaru/platform/pencere.hpp"
+#include "telvaru/platform/program_yeri.hpp"
 #include "telvaru/platform/sonlandirma.hpp"
-#include "telvaru/program_yeri.hpp"
 #include "telvaru/uygulama.hpp"
 
 #include <iostream>
@@ -26,7 +26,7 @@ bool arayuz_var(const std::filesystem::path& klasor) {
 
 std::filesystem::path kaynak_klasoru() {
   static const std::filesystem::path klasor = [] {
-    const auto program = program_klasoru();
+    const auto program = platform::program_klasoru();
     // Beside the executable (a build folder, a portable copy), then the install prefix's share
     // folder (bin/telvaru -> share/telvaru), then the source tree the program was built from.
     for (const auto& aday : {program, program.parent_path() / "share" / "telvaru",

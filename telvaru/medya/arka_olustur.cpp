@@ -4,6 +4,8 @@
 
 #if defined(__APPLE__)
 #include "telvaru/medya/mac.hpp"
+#elif !defined(_WIN32)
+#include "telvaru/medya/linux.hpp"
 #endif
 
 namespace telvaru::medya {
@@ -15,6 +17,11 @@ std::unique_ptr<Arka> arka_olustur() {
 #elif defined(__APPLE__)
   return std::make_unique<MacArka>();
 #else
+  // Players and the sound server when the session bus answers; without a bus (a server, a bare
+  // console) there is no desktop to control.
+  if (auto mpris = mpris_baglan()) {
+    return std::make_unique<LinuxArka>(std::move(mpris), pulse_olustur());
+  }
   return std::make_unique<Arka>();
 #endif
 }

@@ -1,20 +1,46 @@
-// The running system's start-at-login context on systems other than Windows and macOS: the
-// feature is absent there, but the start command still names the real executable.
+// The running system's start-at-login context on systems other than Windows and macOS, which are
+// taken to be freedesktop.org desktops: the home folder, $XDG_CONFIG_HOME, and the program that
+// the entry starts, `telvaru`: the running executable itself, or the one beside it.
 #include "telvaru/otomatik.hpp"
 #include "telvaru/platform/program_yeri.hpp"
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace telvaru {
+
+namespace {
+
+// The program that the entry starts: the one that lives hidden all day, `telvaru`. The console
+// and the window are its companions: installed, they lie in its folder; in a build folder it lies
+// in bin/ below the console. Whichever of them writes the entry names `telvaru`, never itself.
+std::string baslatilacak(const std::string& calisan) {
+  if (calisan.empty()) return {};
+  namespace fs = std::filesystem;
+  const fs::path yer(calisan);
+  if (yer.filename() == "telvaru") return calisan;
+  std::error_code hata;
+  for (const fs::path& aday :
+       {yer.parent_path() / "telvaru", yer.parent_path() / "bin" / "telvaru"}) {
+    if (fs::is_regular_file(aday, hata)) return aday.string();
+  }
+  return (yer.parent_path() / "telvaru").string();
+}
+
+}  // namespace
 
 KayitDefteri* gercek_kayit_defteri() { return nullptr; }
 
 OtomatikOrtam gercek_ortam() {
   OtomatikOrtam o;
-  o.sistem = Sistem::diger;
+  o.sistem = Sistem::xdg;
   const char* ev = std::getenv("HOME");
-  if (ev) o.ev = ev;
-  o.program = platform::program_yolu().string();
+  if (ev && *ev) o.ev = ev;
+  // Only an absolute $XDG_CONFIG_HOME counts; otherwise ~/.config.
+  const char* ayar = std::getenv("XDG_CONFIG_HOME");
+  if (ayar && *ayar == '/') o.xdg_ayar = ayar;
+  o.program = baslatilacak(platform::program_yolu().string());
   return o;
 }
 

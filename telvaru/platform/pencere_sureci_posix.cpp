@@ -5,7 +5,7 @@
 
 #if !defined(_WIN32) && !defined(__APPLE__)
 
-#include "telvaru/program_yeri.hpp"
+#include "telvaru/platform/program_yeri.hpp"
 #include "telvaru/surec_takimi.hpp"
 #include "telvaru/uygulama.hpp"
 
@@ -35,7 +35,7 @@ constexpr int COCUK_SOKETI = 3;
 
 std::filesystem::path pencere_programi() {
   if (const char* p = std::getenv("TELVARU_PENCERE"); p && *p) return p;
-  return program_klasoru() / "telvaru-pencere";
+  return platform::program_klasoru() / "telvaru-pencere";
 }
 
 // Starts `argumanlar` with `cocuk_ucu` as the child's descriptor `hedef`. Throws on failure.

@@ -5,7 +5,7 @@
 
 #if !defined(_WIN32)
 
-#include "telvaru/is_adi.hpp"
+#include "telvaru/platform/is_adi.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,5 +1,6 @@
 // Tests of start at login: the macOS half against a temporary home folder, the Windows half
-// against a fake registry layer, and the harmless behaviour on other systems.
+// against a fake registry layer, and the harmless behaviour on other systems (the XDG half has
+// its own file, otomatik_xdg_test.cpp).
 #include "telvaru/otomatik.hpp"
 #include "telvaru/plist.hpp"
 
@@ -61,8 +62,8 @@ void dosyaya_yaz(const fs::path& yer, const std::string& metin) {
 
 class Otomatik : public ::testing::Test {
  protected:
-  OtomatikOrtam windows() { return {Sistem::windows, ev.yol(), WIN_PROGRAM, &defter}; }
-  OtomatikOrtam mac() { return {Sistem::mac, ev.yol(), MAC_PROGRAM, nullptr}; }
+  OtomatikOrtam windows() { return {Sistem::windows, ev.yol(), WIN_PROGRAM, &defter, {}}; }
+  OtomatikOrtam mac() { return {Sistem::mac, ev.yol(), MAC_PROGRAM, nullptr, {}}; }
 
   test::GeciciKlasor ev{false};
   SahteKayitDefteri defter;
@@ -309,7 +310,7 @@ TEST_F(Otomatik, MacYazmaHatasiCagiranaUlasirEskiDosyaKalir) {
 }
 
 TEST_F(Otomatik, DigerSistemdeHerSeyZararsiz) {
-  OtomatikOrtam o{Sistem::diger, ev.yol(), MAC_PROGRAM, &defter};
+  OtomatikOrtam o{Sistem::diger, ev.yol(), MAC_PROGRAM, &defter, {}};
   dosyaya_yaz(plist_yolu(o), plist_yaz(plist_icerik(o)));
   defter.degerler["Telvaru"] = "x";
   EXPECT_FALSE(destekleniyor(o));
@@ -321,33 +322,8 @@ TEST_F(Otomatik, DigerSistemdeHerSeyZararsiz) {
   EXPECT_TRUE(defter.silinenler.empty());
   EXPECT_EQ(defter.degerler["Telvaru"], "x");
   EXPECT_TRUE(fs::exists(plist_yolu(o)));
+  EXPECT_FALSE(fs::exists(masaustu_yolu(o)));
 }
-
-#if !defined(_WIN32) && !defined(__APPLE__)
-TEST(OtomatikGercek, BuSistemdeDesteklenmezVeProgramYoluGercektir) {
-  test::GeciciKlasor ev(false);
-  const char* onceki = std::getenv("HOME");
-  std::string eski = onceki ? onceki : "";
-  ::setenv("HOME", ev.yol().c_str(), 1);
-  EXPECT_FALSE(destekleniyor());
-  EXPECT_FALSE(acik_mi());
-  ayarla(true);
-  esitle(true);
-  EXPECT_TRUE(fs::is_empty(ev.yol()));
-  std::vector<std::string> komut = baslatma_komutu();
-  ASSERT_EQ(komut.size(), 2u);
-  EXPECT_EQ(komut[1], "--gizli");
-  EXPECT_TRUE(fs::path(komut[0]).is_absolute());
-  EXPECT_EQ(fs::path(komut[0]).filename(), "otomatik_test");
-  EXPECT_TRUE(fs::equivalent(komut[0], "/proc/self/exe"));
-  EXPECT_EQ(plist_yolu(), ev.yol() / "Library" / "LaunchAgents" / "com.telvaru.masaustu.plist");
-  if (onceki) {
-    ::setenv("HOME", eski.c_str(), 1);
-  } else {
-    ::unsetenv("HOME");
-  }
-}
-#endif
 
 }  // namespace
 }  // namespace telvaru

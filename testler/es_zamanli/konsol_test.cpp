@@ -16,6 +16,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -44,7 +45,10 @@ class KonsolTesti : public testing::Test {
     return std::make_unique<KonsolSureci>(
         program, std::vector<std::string>{},
         std::map<std::string, std::string>{{"TELVARU_VERI", klasor.yol().string()},
-                                           {"TELVARU_API", servis.adres() + "/api/v1"}});
+                                           {"TELVARU_API", servis.adres() + "/api/v1"},
+                                           // Saving the settings writes or removes the start-at-
+                                           // login entry: never the user's own.
+                                           {"XDG_CONFIG_HOME", (klasor.yol() / "xdg").string()}});
   }
 
   // Sends one line and reads its one answer as JSON (a failure when none came in 10 seconds).
@@ -224,6 +228,31 @@ TEST_P(KonsolBitisTesti, TemizlikYapipSifirlaBiter) {
 INSTANTIATE_TEST_SUITE_P(Yollar, KonsolBitisTesti,
                          testing::Values(Bitis::CIKIS, Bitis::GIRDI_SONU, Bitis::KESME,
                                          Bitis::SONLANDIRMA));
+
+#if !defined(_WIN32) && !defined(__APPLE__)
+TEST_F(KonsolTesti, OtomatikBaslatmaXdgGirdisiniYazarVeSiler) {
+  auto k = baslat();
+  EXPECT_EQ(sor(*k, R"(["baslangic"])")["otomatik_destek"], true);
+  const std::string girdi = "xdg/autostart/telvaru.desktop";
+  EXPECT_EQ(sor(*k, R"(["ayarlar_kaydet", {"ilce_id": "9206", "otomatik_baslat": true}])")["ok"],
+            true);
+  // The entry starts the program that lives hidden, `telvaru` beside the console (or in bin/ below
+  // it in a build folder), not the console itself.
+  const std::filesystem::path klasoru = std::filesystem::path(program).parent_path();
+  const std::string telvaru = std::filesystem::is_regular_file(klasoru / "bin" / "telvaru")
+                                  ? (klasoru / "bin" / "telvaru").string()
+                                  : (klasoru / "telvaru").string();
+  EXPECT_NE(klasor.oku(girdi).find("\nExec=\"" + telvaru + "\" --gizli\n"), std::string::npos)
+      << klasor.oku(girdi);
+  EXPECT_EQ(sor(*k, R"(["ayarlar"])")["ayarlar"]["otomatik_baslat"], true);
+
+  EXPECT_EQ(sor(*k, R"(["ayarlar_kaydet", {"ilce_id": "9206", "otomatik_baslat": false}])")["ok"],
+            true);
+  EXPECT_FALSE(std::filesystem::exists(klasor / girdi));
+  EXPECT_EQ(sor(*k, R"(["ayarlar"])")["ayarlar"]["otomatik_baslat"], false);
+  cik(*k);
+}
+#endif
 
 TEST_F(KonsolTesti, IkinciKopyaBirleBiter) {
   auto ilk = baslat();

@@ -6,7 +6,7 @@
 #include "destek/cekirdek_duzenek.hpp"
 #include "destek/sahte_pencere.hpp"
 #include "telvaru/cekirdek.hpp"
-#include "telvaru/soket.hpp"
+#include "telvaru/platform/soket.hpp"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +186,7 @@ TEST_F(UygulamaTesti, KapatDugmesiGizlerVeIlkGizlemedeBirKezBildirir) {
               "simgesini kullanın.");
     EXPECT_EQ(kayit.gorunurluk, std::vector<bool>{false});
   }
-  EXPECT_EQ(u->cekirdek().durum.get("tepsi_bilgi"), true);
+  EXPECT_EQ(u->cekirdek().durum().get("tepsi_bilgi"), true);
   EXPECT_TRUE(json_oku("durum.json").value("tepsi_bilgi", false)) << "saved at once";
 
   // Shown from the icon's menu, then closed again: hidden, no second notice.
@@ -213,7 +213,7 @@ TEST_F(UygulamaTesti, SimgesizKapatDugmesiKucultur) {
   EXPECT_FALSE(pencere()->kapat_dugmesi());
   ASSERT_TRUE(pencere()->hal_bekle(Hal::KUCUK));
   EXPECT_TRUE(tepsi_kaydi().bildirimler.empty());
-  EXPECT_FALSE(dogru_mu(u->cekirdek().durum.get("tepsi_bilgi"))) << "no change of state";
+  EXPECT_FALSE(dogru_mu(u->cekirdek().durum().get("tepsi_bilgi"))) << "no change of state";
   // Shown again (a later copy's request): shown and restored from the minimised state.
   u->goster();
   EXPECT_EQ(pencere()->hal(), Hal::GORUNUR);
@@ -225,7 +225,7 @@ TEST_F(UygulamaTesti, GizlemeBasarisizsaDurur) {
   u->gizle();
   EXPECT_TRUE(tepsi_kaydi().bildirimler.empty());
   EXPECT_TRUE(tepsi_kaydi().gorunurluk.empty());
-  EXPECT_FALSE(dogru_mu(u->cekirdek().durum.get("tepsi_bilgi")));
+  EXPECT_FALSE(dogru_mu(u->cekirdek().durum().get("tepsi_bilgi")));
 }
 
 TEST_F(UygulamaTesti, GostermeHatasindaOnarmayiDener) {
@@ -278,7 +278,7 @@ TEST_F(UygulamaTesti, CikisSirasindaSistemKapanmasiBeklemez) {
   baslat({});
   // Hold the scheduler inside a pass, so that the quit's clean-up waits for it.
   saat.kapat();
-  u->cekirdek().zamanlayici.komut("ayar");
+  u->cekirdek().zamanlayici().komut(Komut::ayar);
   ASSERT_TRUE(saat.okuyucu_bekle(10s));
   auto cikis = std::async(std::launch::async, [this] { u->cikis(); });
   for (int i = 0; i < 200 && !u->cikiliyor; ++i) std::this_thread::sleep_for(5ms);
