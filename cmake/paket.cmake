@@ -16,20 +16,24 @@ set(CPACK_PACKAGE_NAME telvaru)
 set(CPACK_PACKAGE_VENDOR "Telvaru")
 set(CPACK_PACKAGE_CONTACT "Telvaru geliştiricileri <telvaru@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Ezan vakitlerinde müziği duraklatır ya da sesi kısar (silences media at prayer times)")
+    "silences media at prayer times (ezan vakitlerinde müziği duraklatır)")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY telvaru)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Ezan vakitlerinde müziği duraklatır ya da sesi kısar.
- Telvaru is a desktop background program with a Turkish interface. Around every
- enabled prayer time of the chosen Turkish district it pauses the media players
- that play (MPRIS) or fades the master volume down and mutes it, and afterwards
- resumes exactly what it paused and restores the volume. It runs hidden with a
- tray icon and starts at login when asked.")
+# The summary above is the first line; CPack indents this long description itself.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Telvaru is a desktop background program with a Turkish interface. Around every
+enabled prayer time of the chosen Turkish district it pauses the media players
+that play (MPRIS) or fades the master volume down and mutes it, and afterwards
+resumes exactly what it paused and restores the volume. It runs hidden with a
+tray icon and starts at login when asked.
+.
+Türkçe: Ezan vakitlerinde çalan müziği duraklatır ya da sistem sesini kısar,
+vakit geçince kaldığı yerden devam ettirir.")
+# Executables without their debugging symbols (build the package from a Release build).
+set(CPACK_STRIP_FILES ON)
 # The libraries the executables link, found by dpkg-shlibdeps when it is there; otherwise the
 # ones of Debian 12 by name.
 find_program(TELVARU_DPKG_SHLIBDEPS dpkg-shlibdeps)
