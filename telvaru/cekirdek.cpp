@@ -77,10 +77,9 @@ Cekirdek::Cekirdek(std::optional<Sunucu> sunucu, std::unique_ptr<medya::Arka> ar
     : _simdi(simdi ? std::move(simdi) : Saat{yerel_simdi}),
       _klasor(klasor ? std::move(*klasor) : VeriKlasoru::bul()),
       _kayit(_klasor.yer()),
-      _ayarlar(ayarlar_yukle(_klasor, [this](std::string_view ad,
-                                             std::string_view hata) { _yazma_hatasi(ad, hata); })),
-      _durum(durum_yukle(_klasor, [this](std::string_view ad,
-                                         std::string_view hata) { _yazma_hatasi(ad, hata); })),
+      // What a write killed mid-way left behind goes before the stores read their files.
+      _ayarlar((_artiklari_sil(), ayarlar_yukle(_klasor, _yazma_bildirimi()))),
+      _durum(durum_yukle(_klasor, _yazma_bildirimi())),
       _cihaz(cihaz_kimligi(_klasor)),
       _sunucu(sunucu ? std::move(*sunucu) : Sunucu{}),
       // The times store reads the core's clock, so that its "today" is the scheduler's.
@@ -116,8 +115,16 @@ void Cekirdek::baslat() {
   _ag.baslat();
 }
 
-void Cekirdek::_yazma_hatasi(std::string_view ad, std::string_view hata) {
-  log(std::string{ad} + " kaydedilemedi: " + std::string{hata});
+YazmaHatasiBildirimi Cekirdek::_yazma_bildirimi() {
+  return [this](std::string_view ad, std::string_view hata) {
+    log(std::string{ad} + " kaydedilemedi: " + std::string{hata});
+  };
+}
+
+void Cekirdek::_artiklari_sil() {
+  _klasor.artik_gecicileri_sil([this](std::string_view ad, std::string_view hata) {
+    log(std::string{ad} + " silinemedi: " + std::string{hata});
+  });
 }
 
 void Cekirdek::durdur() {
