@@ -87,9 +87,10 @@ Cekirdek::Cekirdek(std::optional<Sunucu> sunucu, std::unique_ptr<medya::Arka> ar
           _sunucu, [this] { return epocha(_simdi()); }, [this] { return gunu(_simdi()); }, _klasor),
       // The district's cached days are loaded before the backend is made, as the order of
       // construction has it; the comma keeps both in the member's initialiser.
+      // The fades sleep through the kesici, so that a quit never waits for one.
       _ses((_vakitler.yukle(_ayarlar.get("ilce_id")),
-            arka ? std::move(arka) : medya::arka_olustur()),
-           _durum, [this](const std::string& mesaj) { log(mesaj); }),
+            arka ? std::move(arka) : medya::arka_olustur(&_fade_kesici)),
+           _durum, [this](const std::string& mesaj) { log(mesaj); }, _fade_kesici.uyku()),
       _zamanlayici(
           ZamanlayiciBaglami{
               .ses = _ses,
@@ -98,6 +99,7 @@ Cekirdek::Cekirdek(std::optional<Sunucu> sunucu, std::unique_ptr<medya::Arka> ar
               .durum = _durum,
               .log = [this](std::string_view mesaj) { log(mesaj); },
               .simdi = _simdi,
+              .fade_kesici = _fade_kesici,
           },
           zamanlama),
       _ag(

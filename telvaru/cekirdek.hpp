@@ -100,7 +100,8 @@ class Cekirdek {
   const std::string _cihaz;
   const Sunucu _sunucu;
   VakitDeposu _vakitler;
-  medya::SesKontrol _ses;  // driven by the scheduler thread alone
+  medya::FadeKesici _fade_kesici;  // cut when the scheduler is asked to stop
+  medya::SesKontrol _ses;          // driven by the scheduler thread alone
   Zamanlayici _zamanlayici;
   AgIsci _ag;
   std::atomic<bool> _durduruldu{false};

@@ -8,12 +8,12 @@
 
 namespace telvaru::medya {
 
-std::unique_ptr<Arka> arka_olustur() {
+std::unique_ptr<Arka> arka_olustur([[maybe_unused]] const FadeKesici* kesici) {
 #if defined(_WIN32)
   // Windows: WindowsArka once it exists.
   return std::make_unique<Arka>();
 #elif defined(__APPLE__)
-  return std::make_unique<MacArka>();
+  return std::make_unique<MacArka>(nullptr, nullptr, kesici);
 #else
   return std::make_unique<Arka>();
 #endif

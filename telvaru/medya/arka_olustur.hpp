@@ -9,6 +9,7 @@ namespace telvaru::medya {
 
 // A new backend for the running system: WindowsArka on Windows (the null backend until it exists),
 // MacArka on macOS, the null backend Arka on every other system.
-std::unique_ptr<Arka> arka_olustur();
+// `kesici`, when given, outlives the backend and cuts its fades short (FadeKesici).
+std::unique_ptr<Arka> arka_olustur(const FadeKesici* kesici = nullptr);
 
 }  // namespace telvaru::medya
