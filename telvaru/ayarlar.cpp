@@ -2,6 +2,7 @@
 #include "telvaru/ayarlar.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace telvaru {
 
@@ -96,7 +97,9 @@ AyarOzeti ayar_ozeti(const Json& cfg) {
   a.once_dk = dakika_ayari(cfg, "once_dk", VARSAYILAN_ONCE_DK, ONCE_MIN, ONCE_MAX);
   a.sonra_dk = dakika_ayari(cfg, "sonra_dk", VARSAYILAN_SONRA_DK, SONRA_MIN, SONRA_MAX);
   const Json& fade = alan(cfg, "fade_sn");
-  if (fade.is_number()) a.fade_sn = fade.get<double>();
+  if (fade.is_number() && !std::isnan(fade.get<double>())) {
+    a.fade_sn = std::clamp(fade.get<double>(), FADE_MIN, FADE_MAX);
+  }
   a.sadece_spotify = dogru_mu(alan(cfg, "sadece_spotify"));
   a.acik = acik_kodlar(cfg);
   a.program = adimlar(alan(cfg, "program"));

@@ -44,6 +44,10 @@ inline constexpr int SONRA_MAX = 90;
 inline constexpr int VARSAYILAN_ONCE_DK = 1;
 inline constexpr int VARSAYILAN_SONRA_DK = 6;
 inline constexpr int VARSAYILAN_FADE_SN = 3;
+// The fade's length in seconds is held to this range: a hand-edited value cannot make a fade
+// outlast the quit.
+inline constexpr double FADE_MIN = 0;
+inline constexpr double FADE_MAX = 60;
 
 extern const Json VARSAYILAN_PROGRAM;
 extern const Json VARSAYILAN_AYARLAR;
@@ -72,7 +76,7 @@ struct AyarOzeti {
   medya::Mod mod = medya::Mod::duraklat;  // "kis" exactly gives kis, anything else duraklat
   int once_dk = VARSAYILAN_ONCE_DK;       // clamped to ONCE_MIN..ONCE_MAX
   int sonra_dk = VARSAYILAN_SONRA_DK;     // clamped to SONRA_MIN..SONRA_MAX
-  double fade_sn = VARSAYILAN_FADE_SN;    // a number, else the default
+  double fade_sn = VARSAYILAN_FADE_SN;    // a number clamped to FADE_MIN..FADE_MAX, else 3
   bool sadece_spotify = false;
   KodKumesi acik;             // the enabled prayers (acik_kodlar)
   std::vector<Adim> program;  // normalised by adimlar

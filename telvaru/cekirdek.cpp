@@ -77,10 +77,9 @@ Cekirdek::Cekirdek(std::optional<Sunucu> sunucu, std::unique_ptr<medya::Arka> ar
     : _simdi(simdi ? std::move(simdi) : Saat{yerel_simdi}),
       _klasor(klasor ? std::move(*klasor) : VeriKlasoru::bul()),
       _kayit(_klasor.yer()),
-      _ayarlar(ayarlar_yukle(_klasor, [this](std::string_view ad,
-                                             std::string_view hata) { _yazma_hatasi(ad, hata); })),
-      _durum(durum_yukle(_klasor, [this](std::string_view ad,
-                                         std::string_view hata) { _yazma_hatasi(ad, hata); })),
+      // What a write killed mid-way left behind goes before the stores read their files.
+      _ayarlar((_artiklari_sil(), ayarlar_yukle(_klasor, _yazma_bildirimi()))),
+      _durum(durum_yukle(_klasor, _yazma_bildirimi())),
       _cihaz(cihaz_kimligi(_klasor)),
       _sunucu(sunucu ? std::move(*sunucu) : Sunucu{}),
       // The times store reads the core's clock, so that its "today" is the scheduler's.
@@ -88,9 +87,10 @@ Cekirdek::Cekirdek(std::optional<Sunucu> sunucu, std::unique_ptr<medya::Arka> ar
           _sunucu, [this] { return epocha(_simdi()); }, [this] { return gunu(_simdi()); }, _klasor),
       // The district's cached days are loaded before the backend is made, as the order of
       // construction has it; the comma keeps both in the member's initialiser.
+      // The fades sleep through the kesici, so that a quit never waits for one.
       _ses((_vakitler.yukle(_ayarlar.get("ilce_id")),
-            arka ? std::move(arka) : medya::arka_olustur()),
-           _durum, [this](const std::string& mesaj) { log(mesaj); }),
+            arka ? std::move(arka) : medya::arka_olustur(&_fade_kesici)),
+           _durum, [this](const std::string& mesaj) { log(mesaj); }, _fade_kesici.uyku()),
       _zamanlayici(
           ZamanlayiciBaglami{
               .ses = _ses,
@@ -99,6 +99,7 @@ Cekirdek::Cekirdek(std::optional<Sunucu> sunucu, std::unique_ptr<medya::Arka> ar
               .durum = _durum,
               .log = [this](std::string_view mesaj) { log(mesaj); },
               .simdi = _simdi,
+              .fade_kesici = _fade_kesici,
           },
           zamanlama),
       _ag(
@@ -116,8 +117,16 @@ void Cekirdek::baslat() {
   _ag.baslat();
 }
 
-void Cekirdek::_yazma_hatasi(std::string_view ad, std::string_view hata) {
-  log(std::string{ad} + " kaydedilemedi: " + std::string{hata});
+YazmaHatasiBildirimi Cekirdek::_yazma_bildirimi() {
+  return [this](std::string_view ad, std::string_view hata) {
+    log(std::string{ad} + " kaydedilemedi: " + std::string{hata});
+  };
+}
+
+void Cekirdek::_artiklari_sil() {
+  _klasor.artik_gecicileri_sil([this](std::string_view ad, std::string_view hata) {
+    log(std::string{ad} + " silinemedi: " + std::string{hata});
+  });
 }
 
 void Cekirdek::durdur() {

@@ -36,7 +36,8 @@ class GirdiHatasi : public std::runtime_error {
 
 class Cekirdek {
  public:
-  // Builds everything in order (clock, data folder and log, stores, device identifier, client,
+  // Builds everything in order (clock, data folder and log, removal of temporary files that
+  // interrupted writes left, stores, device identifier, client,
   // times store with the district's cached days, sound controller, scheduler, network worker).
   // Starts no thread and touches no network. Empty arguments mean the real ones: the service
   // client of TELVARU_API, the platform's media backend, the computer's local wall clock, the
@@ -86,8 +87,10 @@ class Cekirdek {
   std::optional<std::string> izin_sorunu() { return _ses.arka().izin_sorunu(); }
 
  private:
-  // Logs why a store's file could not be written.
-  void _yazma_hatasi(std::string_view ad, std::string_view hata);
+  // The stores' report of a failed write: a line in the log.
+  YazmaHatasiBildirimi _yazma_bildirimi();
+  // Removes the temporary files that interrupted writes left, logging only what cannot go.
+  void _artiklari_sil();
 
   const Saat _simdi;
   const VeriKlasoru _klasor;
@@ -97,7 +100,8 @@ class Cekirdek {
   const std::string _cihaz;
   const Sunucu _sunucu;
   VakitDeposu _vakitler;
-  medya::SesKontrol _ses;  // driven by the scheduler thread alone
+  medya::FadeKesici _fade_kesici;  // cut when the scheduler is asked to stop
+  medya::SesKontrol _ses;          // driven by the scheduler thread alone
   Zamanlayici _zamanlayici;
   AgIsci _ag;
   std::atomic<bool> _durduruldu{false};

@@ -6,6 +6,7 @@
 #include "telvaru/hata.hpp"
 #include "telvaru/platform/dosya_sistemi.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -80,6 +81,47 @@ void VeriKlasoru::json_yaz(std::string_view ad, const Json& veri) const {
   gecici += ".tmp";
   dosya_yaz(gecici, json_metni(veri));
   fs::rename(gecici, hedef);
+}
+
+namespace {
+
+bool ad_karakteri(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+         c == '_';
+}
+
+// Whether `ad` is a JSON file that the program itself writes into the data folder.
+bool programin_dosyasi(std::string_view ad) {
+  static constexpr std::string_view SABITLER[] = {"ayarlar.json", "durum.json", "cihaz.json",
+                                                  "iller.json"};
+  for (auto sabit : SABITLER) {
+    if (ad == sabit) return true;
+  }
+  // ilceler_{il_id}.json and vakitler_{ilce_id}.json
+  for (std::string_view onek : {std::string_view{"ilceler_"}, std::string_view{"vakitler_"}}) {
+    if (!ad.starts_with(onek) || !ad.ends_with(".json")) continue;
+    std::string_view orta = ad.substr(onek.size(), ad.size() - onek.size() - 5);
+    if (!orta.empty() && std::all_of(orta.begin(), orta.end(), ad_karakteri)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void VeriKlasoru::artik_gecicileri_sil(const YazmaHatasiBildirimi& bildir) const {
+  std::error_code hata;
+  fs::directory_iterator it(_yer, hata);
+  if (hata) return;  // no folder, no leftovers
+  for (; it != fs::directory_iterator{}; it.increment(hata)) {
+    const std::string ad = it->path().filename().string();
+    if (!ad.ends_with(".tmp") ||
+        !programin_dosyasi(std::string_view{ad}.substr(0, ad.size() - 4))) {
+      continue;
+    }
+    std::error_code silme;
+    fs::remove(it->path(), silme);
+    if (silme && bildir) bildir(ad, silme.message());
+  }
 }
 
 bool uuid_mu(std::string_view s) {

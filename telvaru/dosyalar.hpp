@@ -20,6 +20,10 @@ std::string json_metni(const Json& veri);
 // std::filesystem::filesystem_error when any step fails.
 void dosya_yaz(const std::filesystem::path& yer, const std::string& metin);
 
+// Told why a file of the data folder could not be written or removed: the file's name and the
+// error's text.
+using YazmaHatasiBildirimi = std::function<void(std::string_view ad, std::string_view hata)>;
+
 // The data folder, resolved once and handed to whoever reads or writes its files. Copies are
 // cheap and may be used from any thread.
 class VeriKlasoru {
@@ -41,6 +45,10 @@ class VeriKlasoru {
   // std::filesystem::filesystem_error (or std::system_error) when any step fails; the target
   // then keeps its previous content.
   void json_yaz(std::string_view ad, const Json& veri) const;
+  // Removes what an interrupted json_yaz left behind: NAME.tmp files of the names the program
+  // writes (settings, state, device identifier, place lists, prayer-time caches), nothing else.
+  // A file that cannot be removed is reported to `bildir` with its reason.
+  void artik_gecicileri_sil(const YazmaHatasiBildirimi& bildir) const;
 
  private:
   std::filesystem::path _yer;
@@ -63,9 +71,6 @@ bool uuid_mu(std::string_view metin);
 
 // A new random version 4 UUID in canonical lower-case form.
 std::string yeni_uuid();
-
-// Told why a store's file could not be written: the file's name and the error's text.
-using YazmaHatasiBildirimi = std::function<void(std::string_view ad, std::string_view hata)>;
 
 // A JSON object in memory, mirrored to one file of the data folder. Every operation holds the
 // store's lock, a write through to the disk included.

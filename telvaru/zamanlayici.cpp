@@ -66,6 +66,7 @@ Zamanlayici::Zamanlayici(ZamanlayiciBaglami baglam, Zamanlama zamanlama)
 Zamanlayici::~Zamanlayici() {
   if (!_is.joinable()) return;
   _cikis_istendi = true;
+  _b.fade_kesici.kes();
   komut(Komut::cikis);
   _is.join();
 }
@@ -89,6 +90,7 @@ AktifKopya Zamanlayici::aktif_kopya() const {
 
 void Zamanlayici::cikis(double bekle) {
   _cikis_istendi = true;
+  _b.fade_kesici.kes();
   if (!_basladi) return;
   komut(Komut::cikis);
   _bitti.bekle(duration<double>{bekle});

@@ -27,8 +27,9 @@
 namespace telvaru {
 
 namespace medya {
+class FadeKesici;
 class SesKontrol;
-}
+}  // namespace medya
 class VakitDeposu;
 
 inline constexpr double TIK_SN = 2;            // the scheduler's wait for a command
@@ -95,7 +96,8 @@ struct ZamanlayiciBaglami {
   const Depo& ayarlar;          // read as a snapshot once per tick
   Depo& durum;                  // atlanan_bitis, program_son, program_kapali
   KayitIslevi log;
-  Saat simdi;  // the core's clock
+  Saat simdi;                      // the core's clock
+  medya::FadeKesici& fade_kesici;  // the controller's fades sleep through it; cut at cikis
 };
 
 class Zamanlayici {
@@ -114,7 +116,8 @@ class Zamanlayici {
   // The active window (or nothing) and a copy of the media summary; any thread.
   AktifKopya aktif_kopya() const;
   // Asks the thread to end the active window and stop (Komut::cikis), and waits up to `bekle`
-  // seconds for it.
+  // seconds for it. A fade in progress is cut short first (FadeKesici): its remaining steps and
+  // the clean-up's restore run without waiting.
   // Returns at once when the thread is not running. From the call on, no window is opened again.
   void cikis(double bekle = CIKIS_BEKLE_SN);
   // Whether the thread has handled "cikis" and ended its loop.

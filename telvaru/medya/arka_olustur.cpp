@@ -13,11 +13,11 @@
 
 namespace telvaru::medya {
 
-std::unique_ptr<Arka> arka_olustur() {
+std::unique_ptr<Arka> arka_olustur([[maybe_unused]] const FadeKesici* kesici) {
 #if defined(_WIN32)
   return std::make_unique<WindowsArka>(windows_katmani_olustur());
 #elif defined(__APPLE__)
-  return std::make_unique<MacArka>();
+  return std::make_unique<MacArka>(nullptr, nullptr, kesici);
 #else
   // Players and the sound server when the session bus answers; without a bus (a server, a bare
   // console) there is no desktop to control.

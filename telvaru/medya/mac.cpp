@@ -48,10 +48,11 @@ Oynatici oynatici(const Uygulama& u) {
 
 }  // namespace
 
-std::string osa_calistir(const std::string& betik, double zaman, const std::string& arac) {
+std::string osa_calistir(const std::string& betik, double zaman, const std::string& arac,
+                         const platform::DurmaDenetimi& durdu) {
   SurecSonucu sonuc;
   try {
-    sonuc = surec_calistir(arac, {"-e", betik}, zaman);
+    sonuc = surec_calistir(arac, {"-e", betik}, zaman, durdu);
   } catch (const SurecHatasi& h) {
     throw OsaHatasi(h.what());
   }
@@ -108,13 +109,20 @@ std::string osa_ifade(const BetikCalistirici& osa, std::string_view ifade) {
   return osa("return (" + std::string(ifade) + ") as text", ZAMAN_ASIMI);
 }
 
-MacArka::MacArka(BetikCalistirici osa, CalismaDenetimi calisiyor_mu)
-    : _osa(osa ? std::move(osa) : BetikCalistirici([](const std::string& betik, double zaman) {
+MacArka::MacArka(BetikCalistirici osa, CalismaDenetimi calisiyor_mu, const FadeKesici* kesici)
+    : _osa(osa ? osa : BetikCalistirici([](const std::string& betik, double zaman) {
         return telvaru::medya::osa_calistir(betik, zaman);
       })),
+      _fade_osa(
+          osa ? std::move(osa) : BetikCalistirici([kesici](const std::string& betik, double zaman) {
+            return telvaru::medya::osa_calistir(betik, zaman, std::string(OSASCRIPT), [kesici] {
+              return kesici != nullptr && kesici->kesildi();
+            });
+          })),
       _calisiyor(calisiyor_mu
                      ? std::move(calisiyor_mu)
-                     : CalismaDenetimi([](const std::string& uyg) { return calisiyor(uyg); })) {}
+                     : CalismaDenetimi([](const std::string& uyg) { return calisiyor(uyg); })),
+      _kesici(kesici) {}
 
 std::span<const Uygulama> MacArka::_uygulamalar(bool sadece_spotify) const {
   return std::span<const Uygulama>(UYGULAMALAR).first(sadece_spotify ? 1 : UYGULAMALAR.size());
@@ -246,7 +254,17 @@ void MacArka::kademeli(double bas, double son, double sure, const Uyku&) {
       "  set volume output volume (round (" + b + " + (" + s + " - " + b + ") * i / " + a + "))\n";
   betik += "  delay " + uc_ondalik(sure / static_cast<double>(adim)) + "\n";
   betik += "end repeat";
-  _osa(betik, sure + 20);
+  const auto kesildi = [this] { return _kesici != nullptr && _kesici->kesildi(); };
+  if (kesildi()) {  // quitting: no time for a fade
+    ses_ayarla(son);
+    return;
+  }
+  try {
+    _fade_osa(betik, sure + 20);
+  } catch (...) {
+    if (!kesildi()) throw;
+    ses_ayarla(son);  // the fade's process was stopped for the quit: its end is set at once
+  }
 }
 
 std::set<std::string> MacArka::izin_yok() const {

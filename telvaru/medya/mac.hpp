@@ -5,6 +5,7 @@
 #pragma once
 
 #include "telvaru/medya/temel.hpp"
+#include "telvaru/platform/surec.hpp"
 
 #include <array>
 #include <functional>
@@ -49,8 +50,10 @@ using CalismaDenetimi = std::function<bool(const std::string& uyg)>;
 
 // The real script runner: `arac -e betik`, output and error output captured and trimmed, killed
 // after `zaman` seconds.
+// `durdu` as for surec_calistir: a stopped run raises OsaHatasi.
 std::string osa_calistir(const std::string& betik, double zaman = ZAMAN_ASIMI,
-                         const std::string& arac = std::string(OSASCRIPT));
+                         const std::string& arac = std::string(OSASCRIPT),
+                         const platform::DurmaDenetimi& durdu = nullptr);
 // The real running check: `arac -xq uyg` exits with 0. A tool that cannot be started or does not
 // finish in time counts as "not running".
 bool calisiyor(const std::string& uyg, const std::string& arac = std::string(PGREP),
@@ -71,8 +74,10 @@ std::string osa_ifade(const BetikCalistirici& osa, std::string_view ifade);
 
 class MacArka : public Arka {
  public:
-  // Real runners unless others are given (tests).
-  explicit MacArka(BetikCalistirici osa = nullptr, CalismaDenetimi calisiyor_mu = nullptr);
+  // Real runners unless others are given (tests). `kesici`, when given, outlives the backend:
+  // once it is cut, a fade's osascript process is killed and the fade's end level set at once.
+  explicit MacArka(BetikCalistirici osa = nullptr, CalismaDenetimi calisiyor_mu = nullptr,
+                   const FadeKesici* kesici = nullptr);
 
   std::string_view ad() const noexcept override { return "mac"; }
   bool kapsamli() const noexcept override { return false; }
@@ -86,7 +91,8 @@ class MacArka : public Arka {
   void ses_ayarla(double seviye) override;
   bool sessiz_mi() override;
   void sessiz_ayarla(bool sessiz) override;
-  // The whole fade runs in one osascript process with its own delays; `uyu` is not used.
+  // The whole fade runs in one osascript process with its own delays; `uyu` is not used. When the
+  // fade kesici is cut (before or during the fade) the level is set to `son` at once instead.
   void kademeli(double bas, double son, double sure, const Uyku& uyu = gercek_uyku) override;
   // Safe to call from any thread.
   std::optional<std::string> izin_sorunu() override;
@@ -107,7 +113,9 @@ class MacArka : public Arka {
 
   // Set at construction, read-only afterwards.
   const BetikCalistirici _osa;
+  const BetikCalistirici _fade_osa;  // the fade's runner: the real one stops when _kesici is cut
   const CalismaDenetimi _calisiyor;
+  const FadeKesici* const _kesici;
 
   // Changed on the scheduler thread, read by the status record's thread: guarded by _kilit, which
   // is held only to copy or change the set.

@@ -12,6 +12,26 @@ void gercek_uyku(double saniye) {
   if (saniye > 0) std::this_thread::sleep_for(std::chrono::duration<double>(saniye));
 }
 
+void FadeKesici::kes() {
+  {
+    std::lock_guard kilit(_kilit);
+    _kesildi = true;
+  }
+  _var.notify_all();
+}
+
+bool FadeKesici::kesildi() const {
+  std::lock_guard kilit(_kilit);
+  return _kesildi;
+}
+
+void FadeKesici::uyu(double saniye) const {
+  if (!(saniye > 0)) return;
+  std::unique_lock kilit(_kilit);
+  _var.wait_for(kilit, std::chrono::duration<double>(std::min(saniye, 1e7)),
+                [this] { return _kesildi; });
+}
+
 std::vector<Oynatici> Arka::calanlar(bool) { throw MedyaYok{}; }
 bool Arka::duraklat(const Oynatici&) { return false; }
 bool Arka::oynat(const Oynatici&) { return false; }

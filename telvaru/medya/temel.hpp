@@ -3,8 +3,10 @@
 // Everything that decides when and what to pause lives in the sound controller (ses_kontrol).
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,6 +47,27 @@ using Uyku = std::function<void(double)>;
 
 // The real sleep of the calling thread.
 void gercek_uyku(double saniye);
+
+// Cuts fades short for a quitting program. The sound controller's fades sleep through `uyu`; once
+// `kes` has been called (any thread, once for good) every sleep returns at once, so a fade in
+// progress runs through its remaining steps without waiting, and a backend that fades in one
+// process of its own stops that process.
+class FadeKesici {
+ public:
+  void kes();
+  bool kesildi() const;
+  // Waits `saniye` seconds, or less once kes is called; any thread.
+  void uyu(double saniye) const;
+  // A sleep function over this object (which must outlive it).
+  Uyku uyku() const {
+    return [this](double saniye) { uyu(saniye); };
+  }
+
+ private:
+  mutable std::mutex _kilit;
+  mutable std::condition_variable _var;
+  bool _kesildi = false;  // guarded by _kilit
+};
 
 // The null backend, and the interface of every platform backend. All operations except
 // is_parcacigi_basla and izin_sorunu may throw errors of any kind; the sound controller catches

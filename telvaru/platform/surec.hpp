@@ -4,6 +4,7 @@
 // elsewhere every call fails with SurecHatasi.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,8 +32,12 @@ inline constexpr std::size_t SUREC_CIKTI_SINIRI = 1 << 20;
 // /dev/null. Waits at most `zaman_asimi` seconds; on time-out the child and everything it started
 // in its process group is killed and reaped, and SurecHatasi is raised. Also raises SurecHatasi
 // when the program cannot be started. A non-zero exit status is not an error here.
+// `durdu`, when given, is asked at least every 50 ms: once it answers true the child and its
+// process group are killed and reaped and SurecHatasi is raised (the caller's stop, for example a
+// quitting program that cannot wait for a long fade).
+using DurmaDenetimi = std::function<bool()>;
 SurecSonucu surec_calistir(const std::string& program, const std::vector<std::string>& argumanlar,
-                           double zaman_asimi);
+                           double zaman_asimi, const DurmaDenetimi& durdu = nullptr);
 
 // Starts `program` with `argumanlar` and returns as soon as it has been started, without waiting
 // for it to end; it is not our child afterwards, so it never lingers as a zombie. Raises

@@ -82,6 +82,8 @@ std::vector<char*> arguman_dizisi(const std::string& program,
   return dizi;
 }
 
+constexpr long long DURMA_YOKLAMA_MS = 50;
+
 // Signals whose handling a child must not inherit from this program.
 constexpr std::array VARSAYILAN_SINYALLER{SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD};
 
@@ -153,7 +155,7 @@ void ekle(std::string& hedef, const char* veri, std::size_t n) {
 }  // namespace
 
 SurecSonucu surec_calistir(const std::string& program, const std::vector<std::string>& argumanlar,
-                           double zaman_asimi) {
+                           double zaman_asimi, const DurmaDenetimi& durdu) {
   using Saat = std::chrono::steady_clock;
   const auto bitis =
       Saat::now() + std::chrono::duration_cast<Saat::duration>(
@@ -162,6 +164,9 @@ SurecSonucu surec_calistir(const std::string& program, const std::vector<std::st
     return SurecHatasi(program + " " + sayi_yazi(zaman_asimi) +
                        " saniye içinde bitmedi; durduruldu");
   };
+  // The caller's stop is looked at this often; without one, poll waits up to a minute.
+  const long long en_uzun_bekleme = durdu ? DURMA_YOKLAMA_MS : 60000;
+  const auto durma_hatasi = [&] { return SurecHatasi(program + " istek üzerine durduruldu"); };
 
   Tanimlayici cikti_oku, cikti_yaz, hata_oku, hata_yaz;
   boru_ac(cikti_oku, cikti_yaz, program);
@@ -202,8 +207,9 @@ SurecSonucu surec_calistir(const std::string& program, const std::vector<std::st
   while (izlenen[0].fd >= 0 || izlenen[1].fd >= 0) {
     auto kalan = std::chrono::ceil<std::chrono::milliseconds>(bitis - Saat::now()).count();
     if (kalan <= 0) throw zaman_asimi_hatasi();
-    int r =
-        ::poll(izlenen.data(), izlenen.size(), static_cast<int>(std::min<long long>(kalan, 60000)));
+    if (durdu && durdu()) throw durma_hatasi();  // the child's group is killed on the way out
+    int r = ::poll(izlenen.data(), izlenen.size(),
+                   static_cast<int>(std::min<long long>(kalan, en_uzun_bekleme)));
     if (r < 0) {
       if (errno == EINTR) continue;
       throw SurecHatasi(program + " çıktısı okunamadı: " +
@@ -227,6 +233,7 @@ SurecSonucu surec_calistir(const std::string& program, const std::vector<std::st
       return sonuc;
     }
     if (Saat::now() >= bitis) throw zaman_asimi_hatasi();
+    if (durdu && durdu()) throw durma_hatasi();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }

@@ -4,7 +4,8 @@
 
 namespace telvaru::platform {
 
-SurecSonucu surec_calistir(const std::string& program, const std::vector<std::string>&, double) {
+SurecSonucu surec_calistir(const std::string& program, const std::vector<std::string>&, double,
+                           const DurmaDenetimi&) {
   throw SurecHatasi(program + " başlatılamadı: bu sistemde desteklenmiyor");
 }
 

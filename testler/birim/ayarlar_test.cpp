@@ -102,6 +102,60 @@ TEST(AcikKodlar, BayraklariDogrulukDegeriyleOkur) {
   for (const auto& d : durumlar) EXPECT_EQ(acik_kodlar(Json::parse(d.cfg)), d.beklenen) << d.cfg;
 }
 
+// One key of a hand-edited settings file and what the core reads from it.
+struct OzetDurumu {
+  const char* ad;
+  Json cfg;
+  int once_dk;
+  int sonra_dk;
+  double fade_sn;
+  medya::Mod mod;
+};
+
+class AyarOzetiTest : public ::testing::TestWithParam<OzetDurumu> {};
+
+TEST_P(AyarOzetiTest, TekGeriDonusVeTekSinir) {
+  const auto& d = GetParam();
+  Json cfg = VARSAYILAN_AYARLAR;
+  cfg.update(d.cfg);
+  AyarOzeti a = ayar_ozeti(cfg);
+  EXPECT_EQ(a.once_dk, d.once_dk);
+  EXPECT_EQ(a.sonra_dk, d.sonra_dk);
+  EXPECT_DOUBLE_EQ(a.fade_sn, d.fade_sn);
+  EXPECT_EQ(a.mod, d.mod);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Durumlar, AyarOzetiTest,
+    ::testing::Values(
+        OzetDurumu{"Varsayilan", Json::object(), 1, 6, 3, medya::Mod::duraklat},
+        OzetDurumu{"OkunamayanlarVarsayilana",
+                   {{"once_dk", "bir"}, {"sonra_dk", nullptr}, {"fade_sn", "uc"}, {"mod", 5}},
+                   1,
+                   6,
+                   3,
+                   medya::Mod::duraklat},
+        OzetDurumu{"MetinSayilarOkunur",
+                   {{"once_dk", "7"}, {"sonra_dk", 12.9}},
+                   7,
+                   12,
+                   3,
+                   medya::Mod::duraklat},
+        OzetDurumu{"DakikalarSayfaninSinirlarinda",
+                   {{"once_dk", 45}, {"sonra_dk", 0}},
+                   30,
+                   1,
+                   3,
+                   medya::Mod::duraklat},
+        OzetDurumu{
+            "EksiDakikalar", {{"once_dk", -5}, {"sonra_dk", -5}}, 0, 1, 3, medya::Mod::duraklat},
+        OzetDurumu{"UzunFadeBirDakikada", {{"fade_sn", 1e9}}, 1, 6, 60, medya::Mod::duraklat},
+        OzetDurumu{"EksiFadeSifirda", {{"fade_sn", -2}}, 1, 6, 0, medya::Mod::duraklat},
+        OzetDurumu{"KesirliFade", {{"fade_sn", 2.5}}, 1, 6, 2.5, medya::Mod::duraklat},
+        OzetDurumu{"KisModu", {{"mod", "kis"}}, 1, 6, 3, medya::Mod::kis},
+        OzetDurumu{"BilinmeyenModDuraklat", {{"mod", "KIS"}}, 1, 6, 3, medya::Mod::duraklat}),
+    [](const auto& bilgi) { return std::string{bilgi.param.ad}; });
+
 TEST(Vakitler, TabloSirasiVeAdlar) {
   ASSERT_EQ(VAKITLER.size(), KODLAR.size());
   for (std::size_t i = 0; i < KODLAR.size(); ++i) EXPECT_EQ(VAKITLER[i].kod, KODLAR[i]);

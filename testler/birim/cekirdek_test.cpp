@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 
 namespace telvaru::test {
@@ -14,6 +15,34 @@ namespace {
 std::unique_ptr<Cekirdek> cekirdek() {
   return std::make_unique<Cekirdek>(sahte_sunucu(std::make_shared<SahteServis>()),
                                     std::make_unique<medya::Arka>(), [] { return an(13, 0); });
+}
+
+TEST(CekirdekKurulum, YarimKalanYazmalarinGeciciDosyalariSilinir) {
+  GeciciKlasor klasor;
+  // A write killed between NAME.tmp and its move leaves the temporary file; only the program's
+  // own names go, and quietly.
+  const std::vector<std::string> bizim = {"ayarlar.json.tmp",    "durum.json.tmp",
+                                          "cihaz.json.tmp",      "iller.json.tmp",
+                                          "ilceler_34.json.tmp", "vakitler_9541.json.tmp"};
+  const std::vector<std::string> baskasi = {"notlar.tmp",         "baska.json.tmp",
+                                            "vakitler_.json.tmp", "vakitler_95 41.json.tmp",
+                                            "ayarlar.json.yedek", "ayarlar.tmp"};
+  for (const auto& ad : bizim) klasor.yaz(ad, "{\"yarim");
+  for (const auto& ad : baskasi) klasor.yaz(ad, "x");
+  auto c = cekirdek();
+  for (const auto& ad : bizim) EXPECT_FALSE(std::filesystem::exists(klasor.yol() / ad)) << ad;
+  for (const auto& ad : baskasi) EXPECT_TRUE(std::filesystem::exists(klasor.yol() / ad)) << ad;
+  EXPECT_TRUE(kayit_mesajlari(klasor.yol()).empty());
+}
+
+TEST(CekirdekKurulum, SilinemeyenGeciciDosyaKaydaYazilir) {
+  GeciciKlasor klasor;
+  // A folder under a temporary file's name, with something in it, cannot be removed.
+  std::filesystem::create_directories(klasor.yol() / "durum.json.tmp" / "icinde");
+  auto c = cekirdek();
+  auto m = kayit_mesajlari(klasor.yol());
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_TRUE(m[0].starts_with("durum.json.tmp silinemedi: ")) << m[0];
 }
 
 TEST(CekirdekKurulum, DepolariVeIlceninOnbellektekiGunleriniYukler) {

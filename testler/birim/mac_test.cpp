@@ -299,5 +299,48 @@ TEST(MacArka, SinifOzellikleri) {
   EXPECT_TRUE(osa.betikler.empty());
 }
 
+// The one-process fade and a quitting program's FadeKesici.
+struct FadeOsasi {
+  FadeKesici* kesici = nullptr;
+  bool kesip_durdur = true;  // the fade's process is stopped because the kesici was cut
+  std::vector<std::string> betikler;
+
+  BetikCalistirici calistirici() {
+    return [this](const std::string& betik, double) -> std::string {
+      betikler.push_back(betik);
+      if (betik.starts_with("repeat")) {
+        if (kesip_durdur) kesici->kes();
+        throw OsaHatasi("osascript istek üzerine durduruldu");
+      }
+      return "";
+    };
+  }
+};
+
+TEST(MacFade, KesilenFadeSonSeviyeyiHemenAyarlar) {
+  FadeKesici kesici;
+  FadeOsasi osa{.kesici = &kesici, .kesip_durdur = true, .betikler = {}};
+  MacArka arka(
+      osa.calistirici(), [](const std::string&) { return true; }, &kesici);
+  arka.kademeli(0.0, 0.6, 30);
+  ASSERT_EQ(osa.betikler.size(), 2u);
+  EXPECT_TRUE(osa.betikler[0].starts_with("repeat with i from 1 to 180\n")) << osa.betikler[0];
+  EXPECT_EQ(osa.betikler[1], "set volume output volume 60");
+
+  // Once cut, a fade is a single setting from the start.
+  osa.betikler.clear();
+  arka.kademeli(0.6, 0.0, 30);
+  EXPECT_EQ(osa.betikler, std::vector<std::string>{"set volume output volume 0"});
+}
+
+TEST(MacFade, KesilmedenBasarisizFadeHatasiniVerir) {
+  FadeKesici kesici;
+  FadeOsasi osa{.kesici = &kesici, .kesip_durdur = false, .betikler = {}};
+  MacArka arka(
+      osa.calistirici(), [](const std::string&) { return true; }, &kesici);
+  EXPECT_THROW(arka.kademeli(0.0, 0.6, 30), OsaHatasi);
+  EXPECT_EQ(osa.betikler.size(), 1u);
+}
+
 }  // namespace
 }  // namespace telvaru::medya

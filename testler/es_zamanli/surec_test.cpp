@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -156,6 +157,30 @@ TEST_F(SurecTest, ZamanAsimindaOldurulurVeToplanir) {
     }
     EXPECT_TRUE(bitmis(torun));
   }
+}
+
+TEST_F(SurecTest, DurdurulanFadeSureciOldurulurVeToplanir) {
+  // The macOS fade's one process, stopped for a quitting program long before its time-out.
+  auto osascript = arac("osascript", "echo $$ > " + yol("pid") + "\nsleep 30 &\nwait");
+  std::atomic<bool> durdur{false};
+  std::thread durduran([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    durdur = true;
+  });
+  auto bas = Saat::now();
+  try {
+    osa_calistir("repeat with i from 1 to 600", 80, osascript, [&] { return durdur.load(); });
+    ADD_FAILURE() << "OsaHatasi bekleniyordu";
+  } catch (const OsaHatasi& h) {
+    EXPECT_NE(std::string(h.what()).find("istek üzerine durduruldu"), std::string::npos)
+        << h.what();
+  }
+  durduran.join();
+  EXPECT_GE(gecen(bas), 0.25);
+  EXPECT_LT(gecen(bas), 5.0);
+  pid_t pid = std::stoi(bekle_oku("pid", 1));
+  EXPECT_EQ(::kill(pid, 0), -1);  // killed and reaped
+  EXPECT_EQ(errno, ESRCH);
 }
 
 TEST_F(SurecTest, BaslatilamayanArac) {
