@@ -82,9 +82,10 @@ Cekirdek::Cekirdek(std::optional<Sunucu> sunucu, std::unique_ptr<medya::Arka> ar
       _durum(durum_yukle(_klasor, _yazma_bildirimi())),
       _cihaz(cihaz_kimligi(_klasor)),
       _sunucu(sunucu ? std::move(*sunucu) : Sunucu{}),
-      // The times store reads the core's clock, so that its "today" is the scheduler's.
+      // The times store's "today" is the date of the core's clock; its download timing keeps the
+      // system's wall clock (no time-zone conversion on the network worker's thread).
       _vakitler(
-          _sunucu, [this] { return epocha(_simdi()); }, [this] { return gunu(_simdi()); }, _klasor),
+          _sunucu, nullptr, [this] { return gunu(_simdi()); }, _klasor),
       // The district's cached days are loaded before the backend is made, as the order of
       // construction has it; the comma keeps both in the member's initialiser.
       // The fades sleep through the kesici, so that a quit never waits for one.
