@@ -23,4 +23,4 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export NO_AT_BRIDGE=1
 
 xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" \
-  node --test --test-concurrency=1 --test-reporter=spec "$@" sayfa_test.js gercek_cekirdek_test.js
+  node --test --test-concurrency=1 "$@" sayfa_test.js gercek_cekirdek_test.js
