@@ -251,6 +251,8 @@ TEST_F(SurecTakimiTesti, BeklemeBitinceSurecBiterSonrakiGosterYeniSurec) {
   for (int i = 0; i < 1000 && !k->bitirildi_mi(); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(k->bitirildi_mi()) << "ended after the grace period";
   EXPECT_TRUE(k->tur_bekle("kapat"));
+  // The process is ended before its reader is joined and the record cleared.
+  for (int i = 0; i < 500 && takim->surec_var(); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(takim->surec_var());
   pencere->goster();
   auto k2 = kanal(1);
