@@ -4,6 +4,7 @@
 #include "telvaru/otomatik.hpp"
 
 #include "destek/gecici_klasor.hpp"
+#include "destek/ortam_degiskeni.hpp"
 
 #include <gtest/gtest.h>
 
@@ -155,30 +156,7 @@ TEST_F(OtomatikXdg, XdgEsitleYalnizcaExecDegisinceYazar) {
 }
 
 #if !defined(_WIN32) && !defined(__APPLE__)
-// Sets an environment variable for the test's life and puts back what was there.
-class OrtamDegiskeni {
- public:
-  OrtamDegiskeni(const char* ad, const char* deger) : _ad(ad) {
-    const char* onceki = std::getenv(ad);
-    if (onceki) _eski = onceki;
-    if (deger) {
-      ::setenv(ad, deger, 1);
-    } else {
-      ::unsetenv(ad);
-    }
-  }
-  ~OrtamDegiskeni() {
-    if (_eski) {
-      ::setenv(_ad, _eski->c_str(), 1);
-    } else {
-      ::unsetenv(_ad);
-    }
-  }
-
- private:
-  const char* _ad;
-  std::optional<std::string> _eski;
-};
+using test::OrtamDegiskeni;
 
 TEST(OtomatikGercek, BuSistemdeXdgGirdisiTelvaruyuBaslatir) {
   test::GeciciKlasor ev(false);

@@ -2,6 +2,7 @@
 // (headers, body form) and the reading of every status and body into a value or a SunucuHatasi.
 #include "telvaru/sunucu.hpp"
 
+#include "destek/ortam_degiskeni.hpp"
 #include "destek/sahte_tasima.hpp"
 #include "telvaru/paket.hpp"
 
@@ -17,28 +18,7 @@ using test::SahteTasima;
 
 const std::string TABAN = "https://ornek.test/api/v1";
 
-class OrtamDegiskeni {
- public:
-  OrtamDegiskeni(const char* ad, const char* deger) : _ad(ad) {
-    if (const char* eski = std::getenv(ad)) _eski = eski;
-    if (deger) {
-      ::setenv(ad, deger, 1);
-    } else {
-      ::unsetenv(ad);
-    }
-  }
-  ~OrtamDegiskeni() {
-    if (_eski) {
-      ::setenv(_ad, _eski->c_str(), 1);
-    } else {
-      ::unsetenv(_ad);
-    }
-  }
-
- private:
-  const char* _ad;
-  std::optional<std::string> _eski;
-};
+using test::OrtamDegiskeni;
 
 TEST(TabanAdres, OrtamDegiskeniVeSondakiEgikler) {
   {
