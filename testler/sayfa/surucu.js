@@ -149,12 +149,23 @@ class Oturum {
       await this.d.switchTo().frame(await this.d.findElement(By.id("sayfa")));
     } else {
       // The window's borders and title are measured and added: the visible area gets exactly the size.
-      await this.d.manage().window().setRect({ width: genislik, height: yukseklik });
-      const [ig, iy] = await this.d.executeScript("return [innerWidth, innerHeight]");
-      const eg = genislik + Math.max(0, genislik - ig);
-      const ey = yukseklik + Math.max(0, yukseklik - iy);
-      if (ig > 0 && iy > 0 && (eg !== genislik || ey !== yukseklik)) {
-        await this.d.manage().window().setRect({ width: eg, height: ey });
+      // The page may still report the old size right after a resize, so the measurement is repeated
+      // until the visible area is right (a few tries).
+      for (let deneme = 0; deneme < 4; deneme++) {
+        await this.d.manage().window().setRect({ width: genislik, height: yukseklik });
+        await uyu(100);
+        const [ig, iy] = await this.d.executeScript("return [innerWidth, innerHeight]");
+        const eg = genislik + Math.max(0, genislik - ig);
+        const ey = yukseklik + Math.max(0, yukseklik - iy);
+        if (ig > 0 && iy > 0 && (eg !== genislik || ey !== yukseklik)) {
+          await this.d.manage().window().setRect({ width: eg, height: ey });
+        }
+        const tamam = await this.bekle(
+          `return innerWidth === ${genislik} && innerHeight === ${yukseklik}`,
+          "",
+          2000,
+        ).catch(() => false);
+        if (tamam) break;
       }
     }
     await this.bekle(
