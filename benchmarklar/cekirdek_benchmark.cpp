@@ -33,8 +33,8 @@ void BM_zamanlayici_tik(benchmark::State& state) {
   // 03:00: no window in force; the step in force (the 23:15 closing) is applied at the first tick.
   Cekirdek c{ulasilamaz_sunucu(), std::make_unique<medya::Arka>(),
              [] { return zaman_yap(GUN, 3, 0); }};
-  c.zamanlayici.tik();
-  for (auto _ : state) c.zamanlayici.tik();
+  c.zamanlayici().tik();
+  for (auto _ : state) c.zamanlayici().tik();
 }
 BENCHMARK(BM_zamanlayici_tik);
 

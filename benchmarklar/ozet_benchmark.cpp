@@ -38,11 +38,12 @@ void BM_ozet(benchmark::State& state) {
   vakitler.yukle("9541");
   OzetGirdisi girdi;
   girdi.simdi = an();
-  girdi.cfg = VARSAYILAN_AYARLAR;
   girdi.durum = VARSAYILAN_DURUM;
   girdi.vakit_listesi = [&vakitler](Gun g) { return vakitler.vakit_listesi(g); };
   girdi.kalan_gun = 38;
+  const Json cfg = VARSAYILAN_AYARLAR;
   for (auto _ : state) {
+    girdi.ayarlar = ayar_ozeti(cfg);  // as the core reads its snapshot for every record
     benchmark::DoNotOptimize(ozet(girdi));
   }
 }

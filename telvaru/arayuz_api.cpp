@@ -3,9 +3,10 @@
 #include "telvaru/arayuz_api.hpp"
 
 #include "telvaru/cekirdek.hpp"
-#include "telvaru/medya/surec.hpp"
+#include "telvaru/hata.hpp"
 #include "telvaru/metin.hpp"
 #include "telvaru/paket.hpp"
+#include "telvaru/platform/ayar_penceresi.hpp"
 #include "telvaru/ses_programi.hpp"
 #include "telvaru/sunucu.hpp"
 #include "telvaru/vakitler.hpp"
@@ -88,23 +89,17 @@ Api::Api(Kabuk& u, OtomatikOrtam otomatik)
 Json Api::_guvenli(std::string_view islem, const std::function<Json()>& is) {
   try {
     return is();
-  } catch (const std::exception& e) {
-    try {
-      _c.log("Arayüz hatası (" + std::string(islem) + "): " + e.what());
-    } catch (...) {
-      // Not even the log line could be built: the page still gets its answer.
-    }
   } catch (...) {
     try {
-      _c.log("Arayüz hatası (" + std::string(islem) + "): bilinmeyen hata");
+      _c.log("Arayüz hatası (" + std::string(islem) + "): " + hata_metni(std::current_exception()));
     } catch (...) {
-      // As above.
+      // Not even the log line could be built: the page still gets its answer.
     }
   }
   return ret(BEKLENMEYEN_HATA);
 }
 
-const std::array<std::string_view, 12>& Api::_islemler() {
+const std::array<std::string_view, 12>& api_islemleri() {
   static const std::array<std::string_view, 12> adlar = [] {
     std::array<std::string_view, 12> a{};
     for (std::size_t i = 0; i < ISLEMLER.size(); ++i) a[i] = ISLEMLER[i].ad;
@@ -113,24 +108,24 @@ const std::array<std::string_view, 12>& Api::_islemler() {
   return adlar;
 }
 
-std::optional<Json> Api::_cagir(std::string_view islem, const Json& argumanlar) {
+std::optional<Json> api_cagir(Api& api, std::string_view islem, const Json& argumanlar) {
   for (const auto& tanim : ISLEMLER) {
     if (tanim.ad != islem) continue;
     const std::size_t gelen = argumanlar.is_array() ? argumanlar.size() : 0;
     if (!argumanlar.is_array() || gelen != tanim.arguman) {
-      return _guvenli(islem, [&]() -> Json {
+      return api._guvenli(islem, [&]() -> Json {
         throw std::invalid_argument(std::to_string(tanim.arguman) + " argüman bekleniyordu, " +
                                     std::to_string(gelen) + " geldi");
       });
     }
-    return tanim.calis(*this, argumanlar);
+    return tanim.calis(api, argumanlar);
   }
   return std::nullopt;
 }
 
 Json Api::baslangic() {
   return _guvenli("baslangic", [&] {
-    std::string cihaz = _c.cihaz.substr(0, 8);
+    std::string cihaz = _c.cihaz().substr(0, 8);
     for (char& h : cihaz) {
       if (h >= 'a' && h <= 'z') h = static_cast<char>(h - 'a' + 'A');
     }
@@ -150,7 +145,7 @@ Json Api::iller() {
   return _guvenli("iller", [&] {
     Json liste;
     try {
-      liste = telvaru::iller(_c.sunucu);
+      liste = telvaru::iller(_c.sunucu(), _c.klasor());
     } catch (const SunucuHatasi&) {
       return ret(IL_LISTESI_ALINAMADI);
     }
@@ -164,7 +159,7 @@ Json Api::ilceler(const Json& il_id) {
     try {
       // A text or number that is no whole number is refused like an unreachable service; null
       // and the other kinds of value fail into the wrapper.
-      liste = telvaru::ilceler(_c.sunucu, il_id);
+      liste = telvaru::ilceler(_c.sunucu(), il_id, _c.klasor());
     } catch (const SunucuHatasi&) {
       return ret(ILCE_LISTESI_ALINAMADI);
     } catch (const std::invalid_argument&) {
@@ -176,7 +171,7 @@ Json Api::ilceler(const Json& il_id) {
 
 Json Api::ayarlar() {
   return _guvenli("ayarlar", [&] {
-    Json cfg = _c.ayarlar.kopya();
+    Json cfg = _c.ayarlar().kopya();
     // The page sees whether the entry exists, not the stored choice.
     cfg["otomatik_baslat"] = destekleniyor(_otomatik) && acik_mi(_otomatik);
     return Json{{"ok", true}, {"ayarlar", std::move(cfg)}};
@@ -229,23 +224,21 @@ Json Api::program_kaydet(const Json& adimlar, const Json& acik, const Json& basl
 
 Json Api::test() {
   return _guvenli("test", [&] {
-    _c.zamanlayici.komut("test");
+    _c.zamanlayici().komut(Komut::test);
     return tamam();
   });
 }
 
 Json Api::devam() {
   return _guvenli("devam", [&] {
-    _c.zamanlayici.komut("devam");
+    _c.zamanlayici().komut(Komut::devam);
     return tamam();
   });
 }
 
 Json Api::otomasyon_ac() {
   return _guvenli("otomasyon_ac", [&] {
-    if constexpr (PLATFORM == "mac") {
-      medya::surec_baslat("/usr/bin/open", {std::string(OTOMASYON_ADRESI)});
-    }
+    platform::ayar_penceresi_ac(std::string(OTOMASYON_ADRESI));
     return tamam();
   });
 }

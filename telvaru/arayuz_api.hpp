@@ -65,14 +65,6 @@ class Api {
   Json gizle();
   Json cikis();
 
-  // The operations' names, in the order in which the bridge declares them.
-  static const std::array<std::string_view, 12>& _islemler();
-
-  // Calls the operation named `islem` with the positional arguments `argumanlar` (a JSON array)
-  // inside the error wrapper; a wrong number of arguments is a failure that the wrapper answers.
-  // Nothing when `islem` names no operation.
-  std::optional<Json> _cagir(std::string_view islem, const Json& argumanlar);
-
   // The error wrapper: runs `is` and returns its answer; any failure is logged as
   // "Arayüz hatası ({islem}): {hata}" and answered with `ok` false and BEKLENMEYEN_HATA.
   Json _guvenli(std::string_view islem, const std::function<Json()>& is);
@@ -82,5 +74,15 @@ class Api {
   Cekirdek& _c;
   const OtomatikOrtam _otomatik;
 };
+
+// The bridge's operations for clients other than the page (the console): they are not members of
+// Api, so the page cannot reach them.
+// The operations' names, in the order in which the bridge declares them.
+const std::array<std::string_view, 12>& api_islemleri();
+
+// Calls the operation named `islem` with the positional arguments `argumanlar` (a JSON array)
+// inside the error wrapper; a wrong number of arguments is a failure that the wrapper answers.
+// Nothing when `islem` names no operation.
+std::optional<Json> api_cagir(Api& api, std::string_view islem, const Json& argumanlar);
 
 }  // namespace telvaru

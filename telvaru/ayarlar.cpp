@@ -1,6 +1,8 @@
 // Settings and state records: defaults, loaders and the enabled prayers.
 #include "telvaru/ayarlar.hpp"
 
+#include <algorithm>
+
 namespace telvaru {
 
 const Json VARSAYILAN_PROGRAM =
@@ -13,9 +15,9 @@ const Json VARSAYILAN_AYARLAR = {
     {"ilce_adi", "İSTANBUL"},
     {"mod", "duraklat"},
     {"sadece_spotify", false},
-    {"once_dk", 1},
-    {"sonra_dk", 6},
-    {"fade_sn", 3},
+    {"once_dk", VARSAYILAN_ONCE_DK},
+    {"sonra_dk", VARSAYILAN_SONRA_DK},
+    {"fade_sn", VARSAYILAN_FADE_SN},
     {"vakitler",
      {{"Imsak", false}, {"Ogle", true}, {"Ikindi", true}, {"Aksam", true}, {"Yatsi", true}}},
     {"otomatik_baslat", false},
@@ -36,9 +38,17 @@ std::string_view vakit_adi(std::string_view kod) {
   return kod;
 }
 
-Depo ayarlar_yukle() { return Depo{std::string{AYARLAR_DOSYASI}, VARSAYILAN_AYARLAR}; }
+Depo ayarlar_yukle(const VeriKlasoru& klasor, YazmaHatasiBildirimi bildir) {
+  return Depo{klasor, std::string{AYARLAR_DOSYASI}, VARSAYILAN_AYARLAR, std::move(bildir)};
+}
 
-Depo durum_yukle() { return Depo{std::string{DURUM_DOSYASI}, VARSAYILAN_DURUM}; }
+Depo durum_yukle(const VeriKlasoru& klasor, YazmaHatasiBildirimi bildir) {
+  return Depo{klasor, std::string{DURUM_DOSYASI}, VARSAYILAN_DURUM, std::move(bildir)};
+}
+
+Depo ayarlar_yukle() { return ayarlar_yukle(VeriKlasoru::bul()); }
+
+Depo durum_yukle() { return durum_yukle(VeriKlasoru::bul()); }
 
 KodKumesi acik_kodlar(const Json& cfg) {
   static const Json BOS = Json::object();
@@ -54,6 +64,45 @@ KodKumesi acik_kodlar(const Json& cfg) {
     if (etkin) acik.emplace(kod);
   }
   return acik;
+}
+
+namespace {
+
+const Json& alan(const Json& cfg, std::string_view ad) {
+  static const Json YOK;
+  if (!cfg.is_object()) return YOK;
+  auto it = cfg.find(ad);
+  return it == cfg.end() ? YOK : *it;
+}
+
+int dakika_ayari(const Json& cfg, std::string_view ad, int varsayilan, int en_az, int en_cok) {
+  auto n = tam_sayi(alan(cfg, ad));
+  if (!n) return varsayilan;
+  return static_cast<int>(std::clamp<long long>(*n, en_az, en_cok));
+}
+
+std::string metin_ayari(const Json& cfg, std::string_view ad) {
+  const Json& deger = alan(cfg, ad);
+  return deger.is_string() ? deger.get<std::string>() : std::string{};
+}
+
+}  // namespace
+
+AyarOzeti ayar_ozeti(const Json& cfg) {
+  AyarOzeti a;
+  a.ilce_adi = metin_ayari(cfg, "ilce_adi");
+  const Json& mod = alan(cfg, "mod");
+  if (mod.is_string() && mod.get_ref<const std::string&>() == medya::KIS) a.mod = medya::Mod::kis;
+  a.once_dk = dakika_ayari(cfg, "once_dk", VARSAYILAN_ONCE_DK, ONCE_MIN, ONCE_MAX);
+  a.sonra_dk = dakika_ayari(cfg, "sonra_dk", VARSAYILAN_SONRA_DK, SONRA_MIN, SONRA_MAX);
+  const Json& fade = alan(cfg, "fade_sn");
+  if (fade.is_number()) a.fade_sn = fade.get<double>();
+  a.sadece_spotify = dogru_mu(alan(cfg, "sadece_spotify"));
+  a.acik = acik_kodlar(cfg);
+  a.program = adimlar(alan(cfg, "program"));
+  a.program_acik = dogru_mu(alan(cfg, "program_acik"));
+  a.program_baslat = dogru_mu(alan(cfg, "program_baslat"));
+  return a;
 }
 
 }  // namespace telvaru

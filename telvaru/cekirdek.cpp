@@ -8,23 +8,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 namespace telvaru {
 
-namespace fs = std::filesystem;
 using namespace std::chrono;
 
 namespace {
-
-#if defined(_WIN32)
-constexpr std::string_view SATIR_SONU = "\r\n";
-#else
-constexpr std::string_view SATIR_SONU = "\n";
-#endif
 
 constexpr std::size_t AD_UZUNLUGU = 80;  // characters kept of a province or district name
 
@@ -53,9 +42,9 @@ std::string metin_bicimi(const Json& deger) {
   return json_tek_satir(deger);
 }
 
-// A province or district id: its text form must be decimal digits only, at least one. Null, an
-// empty text, a negative or fractional number and a boolean are refused.
-std::string kimlik_metni(const Json& deger) {
+// A province or district id from the page: its text form must be decimal digits only, at least
+// one. Null, an empty text, a negative or fractional number and a boolean are refused.
+std::string girilen_kimlik(const Json& deger) {
   std::string metin;
   if (deger.is_string() || deger.is_number_integer()) metin = metin_bicimi(deger);
   bool rakamlar = !metin.empty() && std::all_of(metin.begin(), metin.end(),
@@ -83,74 +72,71 @@ long long dakika_oku(const Json& deger, long long en_az, long long en_cok, const
 
 }  // namespace
 
-std::string kayit_satiri(Zaman an, std::string_view mesaj) {
-  Gun g = gunu(an);
-  auto s = gun_saati(an);
-  char tampon[32];
-  std::snprintf(tampon, sizeof tampon, "%02u.%02u %02d:%02d:%02d  ", static_cast<unsigned>(g.day()),
-                static_cast<unsigned>(g.month()), static_cast<int>(s.hours().count()),
-                static_cast<int>(s.minutes().count()), static_cast<int>(s.seconds().count()));
-  std::string satir{tampon};
-  satir += mesaj;
-  return satir;
-}
-
-Cekirdek::Cekirdek(std::optional<Sunucu> sunucu_, std::unique_ptr<medya::Arka> arka, Saat simdi_,
-                   Zamanlama zamanlama)
-    : simdi(simdi_ ? std::move(simdi_) : Saat{yerel_simdi}),
-      ayarlar(ayarlar_yukle()),
-      durum(durum_yukle()),
-      cihaz(cihaz_kimligi()),
-      sunucu(sunucu_ ? std::move(*sunucu_) : Sunucu{}),
-      vakitler(sunucu),
+Cekirdek::Cekirdek(std::optional<Sunucu> sunucu, std::unique_ptr<medya::Arka> arka, Saat simdi,
+                   Zamanlama zamanlama, std::optional<VeriKlasoru> klasor)
+    : _simdi(simdi ? std::move(simdi) : Saat{yerel_simdi}),
+      _klasor(klasor ? std::move(*klasor) : VeriKlasoru::bul()),
+      _kayit(_klasor.yer()),
+      _ayarlar(ayarlar_yukle(_klasor, [this](std::string_view ad,
+                                             std::string_view hata) { _yazma_hatasi(ad, hata); })),
+      _durum(durum_yukle(_klasor, [this](std::string_view ad,
+                                         std::string_view hata) { _yazma_hatasi(ad, hata); })),
+      _cihaz(cihaz_kimligi(_klasor)),
+      _sunucu(sunucu ? std::move(*sunucu) : Sunucu{}),
+      // The times store reads the core's clock, so that its "today" is the scheduler's.
+      _vakitler(
+          _sunucu, [this] { return epocha(_simdi()); }, [this] { return gunu(_simdi()); }, _klasor),
       // The district's cached days are loaded before the backend is made, as the order of
       // construction has it; the comma keeps both in the member's initialiser.
-      ses((vakitler.yukle(ayarlar.get("ilce_id")), arka ? std::move(arka) : medya::arka_olustur()),
-          durum, [this](const std::string& mesaj) { log(mesaj); }),
-      zamanlayici(*this, zamanlama),
-      ag(*this, zamanlama) {}
+      _ses((_vakitler.yukle(_ayarlar.get("ilce_id")),
+            arka ? std::move(arka) : medya::arka_olustur()),
+           _durum, [this](const std::string& mesaj) { log(mesaj); }),
+      _zamanlayici(
+          ZamanlayiciBaglami{
+              .ses = _ses,
+              .vakitler = _vakitler,
+              .ayarlar = _ayarlar,
+              .durum = _durum,
+              .log = [this](std::string_view mesaj) { log(mesaj); },
+              .simdi = _simdi,
+          },
+          zamanlama),
+      _ag(
+          AgBaglami{
+              .vakitler = _vakitler,
+              .zamanlayici = _zamanlayici,
+              .log = [this](std::string_view mesaj) { log(mesaj); },
+          },
+          zamanlama) {}
 
 Cekirdek::~Cekirdek() { durdur(); }
 
 void Cekirdek::baslat() {
-  zamanlayici.baslat();
-  ag.baslat();
+  _zamanlayici.baslat();
+  _ag.baslat();
+}
+
+void Cekirdek::_yazma_hatasi(std::string_view ad, std::string_view hata) {
+  log(std::string{ad} + " kaydedilemedi: " + std::string{hata});
 }
 
 void Cekirdek::durdur() {
   if (_durduruldu.exchange(true)) return;
   const auto son = steady_clock::now() + duration<double>{CIKIS_BEKLE_SN};
-  ag.durdur();
-  sunucu.iptal();  // a download in progress fails at once instead of holding up the worker
-  zamanlayici.cikis(CIKIS_BEKLE_SN);
+  _ag.durdur();
+  _sunucu.iptal();  // a download in progress fails at once instead of holding up the worker
+  _zamanlayici.cikis(CIKIS_BEKLE_SN);
   // The worker normally ended long ago; it is joined at the latest when the core is destroyed.
-  ag.bitmesini_bekle(std::max(duration<double>{0}, duration<double>{son - steady_clock::now()}));
+  _ag.bitmesini_bekle(std::max(duration<double>{0}, duration<double>{son - steady_clock::now()}));
 }
 
-void Cekirdek::log(std::string_view mesaj) noexcept {
-  try {
-    std::string satir = kayit_satiri(yerel_simdi(), mesaj);
-    satir += SATIR_SONU;
-    std::lock_guard kilit(_kayit_kilit);
-    fs::path dosya = yol(KAYIT_DOSYASI);
-    std::error_code hata;
-    if (fs::file_size(dosya, hata) > KAYIT_SINIRI && !hata) {
-      fs::path eski = dosya;
-      eski += ".1";
-      fs::rename(dosya, eski, hata);  // replaces an earlier old log; a failure is retried next line
-    }
-    std::ofstream f(dosya, std::ios::binary | std::ios::app);
-    f.write(satir.data(), static_cast<std::streamsize>(satir.size()));
-  } catch (...) {
-    // The log never fails its caller: a line that cannot be written is lost.
-  }
-}
+void Cekirdek::log(std::string_view mesaj) noexcept { _kayit.yaz(mesaj); }
 
 bool Cekirdek::ayarlar_kaydet(const Json& veri) {
-  const Json onceki = ayarlar.kopya();
+  const Json onceki = _ayarlar.kopya();
 
-  std::string sehir_id = kimlik_metni(verilen_ya_da_onceki(veri, onceki, "sehir_id"));
-  std::string ilce_id = kimlik_metni(verilen_ya_da_onceki(veri, onceki, "ilce_id"));
+  std::string sehir_id = girilen_kimlik(verilen_ya_da_onceki(veri, onceki, "sehir_id"));
+  std::string ilce_id = girilen_kimlik(verilen_ya_da_onceki(veri, onceki, "ilce_id"));
 
   auto ad = [&](std::string_view k) {
     const Json& verilen = alan(veri, k);
@@ -200,38 +186,38 @@ bool Cekirdek::ayarlar_kaydet(const Json& veri) {
       {"sadece_spotify", dogruluk("sadece_spotify")},
       {"otomatik_baslat", dogruluk("otomatik_baslat")},
   };
-  ayarlar.guncelle(yeni);
+  _ayarlar.guncelle(yeni);
 
   bool degisti = ilce_id != metin_bicimi(alan(onceki, "ilce_id"));
   if (degisti) {
-    vakitler.yukle(ilce_id);
-    ag.uyandir();
+    _vakitler.yukle(ilce_id);
+    _ag.uyandir();
   }
-  zamanlayici.komut("ayar");
+  _zamanlayici.komut(Komut::ayar);
   return degisti;
 }
 
 std::vector<Adim> Cekirdek::program_kaydet(const Json& ham_, const Json& acik, const Json& baslat) {
   std::vector<Adim> liste = adimlar(ham_);
-  ayarlar.guncelle({{"program", ham(liste)},
-                    {"program_acik", dogru_mu(acik)},
-                    {"program_baslat", dogru_mu(baslat)}});
-  zamanlayici.komut("program");
+  _ayarlar.guncelle({{"program", ham(liste)},
+                     {"program_acik", dogru_mu(acik)},
+                     {"program_baslat", dogru_mu(baslat)}});
+  _zamanlayici.komut(Komut::program);
   return liste;
 }
 
 Json Cekirdek::ozet() {
   // Each source is read through its own guard; the record is composed without any lock held.
   OzetGirdisi girdi;
-  girdi.simdi = simdi();
-  girdi.cfg = ayarlar.kopya();
-  girdi.durum = durum.kopya();
-  girdi.vakit_listesi = [this](Gun g) { return vakitler.vakit_listesi(g); };
-  girdi.kalan_gun = vakitler.kalan_gun();
-  auto kopya = zamanlayici.aktif_kopya();
+  girdi.simdi = _simdi();
+  girdi.ayarlar = ayar_ozeti(_ayarlar.kopya());
+  girdi.durum = _durum.kopya();
+  girdi.vakit_listesi = [this](Gun g) { return _vakitler.vakit_listesi(g); };
+  girdi.kalan_gun = _vakitler.kalan_gun();
+  auto kopya = _zamanlayici.aktif_kopya();
   girdi.aktif = std::move(kopya.aktif);
   girdi.medya = std::move(kopya.medya_ozet);
-  girdi.izin_sorunu = ses.arka().izin_sorunu();
+  girdi.izin_sorunu = izin_sorunu();
   return telvaru::ozet(girdi);
 }
 

@@ -7,6 +7,7 @@
 
 #include "telvaru/dosyalar.hpp"
 #include "telvaru/json.hpp"
+#include "telvaru/kayit.hpp"
 #include "telvaru/medya/ses_kontrol.hpp"
 #include "telvaru/medya/temel.hpp"
 #include "telvaru/ses_programi.hpp"
@@ -27,27 +28,22 @@
 
 namespace telvaru {
 
-inline constexpr std::string_view KAYIT_DOSYASI = "kayit.txt";
-inline constexpr std::uintmax_t KAYIT_SINIRI = 524288;  // bytes; a larger log is moved aside
-
 // Input from the settings page that cannot be saved. The text is for the user.
 class GirdiHatasi : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// The line of the activity log for a message written at `an`: "13.10 14:05:09  message".
-std::string kayit_satiri(Zaman an, std::string_view mesaj);
-
 class Cekirdek {
  public:
-  // Builds everything in order (clock, log lock, stores, device identifier, client, times store
-  // with the district's cached days, sound controller, scheduler, network worker). Starts no
-  // thread and touches no network. Empty arguments mean the real ones: the service client of
-  // TELVARU_API, the platform's media backend, the computer's local wall clock.
+  // Builds everything in order (clock, data folder and log, stores, device identifier, client,
+  // times store with the district's cached days, sound controller, scheduler, network worker).
+  // Starts no thread and touches no network. Empty arguments mean the real ones: the service
+  // client of TELVARU_API, the platform's media backend, the computer's local wall clock, the
+  // data folder of TELVARU_VERI or the system's default.
   explicit Cekirdek(std::optional<Sunucu> sunucu = std::nullopt,
                     std::unique_ptr<medya::Arka> arka = nullptr, Saat simdi = nullptr,
-                    Zamanlama zamanlama = {});
+                    Zamanlama zamanlama = {}, std::optional<VeriKlasoru> klasor = std::nullopt);
   // Stops the core if it is still running, then waits for both threads to end.
   ~Cekirdek();
   Cekirdek(const Cekirdek&) = delete;
@@ -76,22 +72,34 @@ class Cekirdek {
   // The status record for the page; reads only, answers from memory.
   Json ozet();
 
-  const Saat simdi;  // the clock of the scheduler and the status record
+  // What the bridge, the shell and the tests reach. Each of these guards itself.
+  Zaman simdi() const { return _simdi(); }  // the clock of the scheduler and the status record
+  const VeriKlasoru& klasor() const { return _klasor; }
+  Depo& ayarlar() { return _ayarlar; }
+  Depo& durum() { return _durum; }
+  const std::string& cihaz() const { return _cihaz; }
+  const Sunucu& sunucu() const { return _sunucu; }
+  VakitDeposu& vakitler() { return _vakitler; }
+  Zamanlayici& zamanlayici() { return _zamanlayici; }
+  AgIsci& ag() { return _ag; }
+  // The media backend's permission notice (the one backend call made off the scheduler thread).
+  std::optional<std::string> izin_sorunu() { return _ses.arka().izin_sorunu(); }
 
  private:
-  std::mutex _kayit_kilit;  // serialises the size check, the rotation and the append of a line
+  // Logs why a store's file could not be written.
+  void _yazma_hatasi(std::string_view ad, std::string_view hata);
 
- public:
-  Depo ayarlar;
-  Depo durum;
-  const std::string cihaz;
-  const Sunucu sunucu;
-  VakitDeposu vakitler;
-  medya::SesKontrol ses;
-  Zamanlayici zamanlayici;
-  AgIsci ag;
-
- private:
+  const Saat _simdi;
+  const VeriKlasoru _klasor;
+  Kayit _kayit;
+  Depo _ayarlar;
+  Depo _durum;
+  const std::string _cihaz;
+  const Sunucu _sunucu;
+  VakitDeposu _vakitler;
+  medya::SesKontrol _ses;  // driven by the scheduler thread alone
+  Zamanlayici _zamanlayici;
+  AgIsci _ag;
   std::atomic<bool> _durduruldu{false};
 };
 

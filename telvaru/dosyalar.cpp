@@ -3,21 +3,15 @@
 
 #include "telvaru/paket.hpp"
 
+#include "telvaru/hata.hpp"
+#include "telvaru/platform/dosya_sistemi.hpp"
+
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <system_error>
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace telvaru {
 
@@ -28,70 +22,34 @@ namespace {
 // Deeper documents are taken as unreadable: writing them back would need a deep recursion.
 constexpr int EN_DERIN = 512;
 
-std::string ortam(const char* ad) {
-  const char* deger = std::getenv(ad);
-  return deger ? std::string{deger} : std::string{};
-}
-
-fs::path ev_klasoru() {
-#if defined(_WIN32)
-  std::string ev = ortam("USERPROFILE");
-#else
-  std::string ev = ortam("HOME");
-#endif
-  return ev.empty() ? fs::current_path() : fs::path{ev};
-}
-
-fs::path taban_klasor() {
-#if defined(_WIN32)
-  std::string appdata = ortam("APPDATA");
-  return appdata.empty() ? ev_klasoru() : fs::path{appdata};
-#elif defined(__APPLE__)
-  return ev_klasoru() / "Library" / "Application Support";
-#else
-  std::string xdg = ortam("XDG_CONFIG_HOME");
-  return xdg.empty() ? ev_klasoru() / ".config" : fs::path{xdg};
-#endif
-}
-
 }  // namespace
 
-void dosya_yaz(const fs::path& yer, const std::string& metin) {
-  std::FILE* f = nullptr;
-#if defined(_WIN32)
-  // The wide path: a narrow one goes through the ANSI code page, which cannot hold every user
-  // folder's name (Turkish letters on an English system), and would fail every write.
-  f = ::_wfopen(yer.c_str(), L"wb");
-#else
-  f = std::fopen(yer.c_str(), "wb");
-#endif
-  if (!f) {
-    throw fs::filesystem_error("yazılamadı", yer, std::error_code{errno, std::generic_category()});
-  }
-  bool tamam = std::fwrite(metin.data(), 1, metin.size(), f) == metin.size();
-  tamam = std::fflush(f) == 0 && tamam;
-#if defined(_WIN32)
-  tamam = _commit(_fileno(f)) == 0 && tamam;
-#else
-  tamam = ::fsync(::fileno(f)) == 0 && tamam;
-#endif
-  int hata = errno;
-  tamam = std::fclose(f) == 0 && tamam;
-  if (!tamam) {
-    throw fs::filesystem_error("yazılamadı", yer, std::error_code{hata, std::generic_category()});
-  }
+void dosya_yaz(const fs::path& yer, const std::string& metin) { platform::diske_yaz(yer, metin); }
+
+VeriKlasoru::VeriKlasoru(fs::path yer) : _yer(std::move(yer)) {
+  std::error_code hata;
+  fs::create_directories(_yer, hata);
 }
 
-fs::path veri_klasoru() {
-  std::string ozel = ortam("TELVARU_VERI");
-  fs::path klasor = ozel.empty() ? taban_klasor() / std::string{KLASOR_ADI} : fs::path{ozel};
-  fs::create_directories(klasor);
-  return klasor;
+VeriKlasoru VeriKlasoru::bul() {
+  const char* ozel = std::getenv("TELVARU_VERI");
+  if (ozel && *ozel) return VeriKlasoru{fs::path{ozel}};
+  return VeriKlasoru{platform::veri_tabani() / std::string{KLASOR_ADI}};
 }
 
-fs::path yol(std::string_view ad) { return veri_klasoru() / fs::path{std::string{ad}}; }
+fs::path VeriKlasoru::yol(std::string_view ad) const { return _yer / fs::path{std::string{ad}}; }
+
+fs::path veri_klasoru() { return VeriKlasoru::bul().yer(); }
+
+fs::path yol(std::string_view ad) { return VeriKlasoru::bul().yol(ad); }
 
 Json json_oku(std::string_view ad, const Json& varsayilan) {
+  return VeriKlasoru::bul().json_oku(ad, varsayilan);
+}
+
+void json_yaz(std::string_view ad, const Json& veri) { VeriKlasoru::bul().json_yaz(ad, veri); }
+
+Json VeriKlasoru::json_oku(std::string_view ad, const Json& varsayilan) const {
   try {
     std::ifstream dosya(yol(ad), std::ios::binary);
     if (!dosya) return varsayilan;
@@ -116,7 +74,7 @@ Json json_oku(std::string_view ad, const Json& varsayilan) {
 
 std::string json_metni(const Json& veri) { return veri.dump(1, ' ', false); }
 
-void json_yaz(std::string_view ad, const Json& veri) {
+void VeriKlasoru::json_yaz(std::string_view ad, const Json& veri) const {
   fs::path hedef = yol(ad);
   fs::path gecici = hedef;
   gecici += ".tmp";
@@ -158,8 +116,10 @@ std::string yeni_uuid() {
   return metin;
 }
 
-std::string cihaz_kimligi() {
-  Json veri = json_oku("cihaz.json", Json::object());
+std::string cihaz_kimligi() { return cihaz_kimligi(VeriKlasoru::bul()); }
+
+std::string cihaz_kimligi(const VeriKlasoru& klasor) {
+  Json veri = klasor.json_oku("cihaz.json", Json::object());
   if (veri.is_object()) {
     auto it = veri.find("cihaz");
     if (it != veri.end() && it->is_string() && uuid_mu(it->get_ref<const std::string&>())) {
@@ -167,12 +127,19 @@ std::string cihaz_kimligi() {
     }
   }
   std::string yeni = yeni_uuid();
-  json_yaz("cihaz.json", Json{{"cihaz", yeni}});
+  klasor.json_yaz("cihaz.json", Json{{"cihaz", yeni}});
   return yeni;
 }
 
-Depo::Depo(std::string ad, const Json& varsayilan) : _ad(std::move(ad)), _kayit(varsayilan) {
-  Json kayitli = json_oku(_ad, Json::object());
+Depo::Depo(std::string ad, const Json& varsayilan)
+    : Depo(VeriKlasoru::bul(), std::move(ad), varsayilan) {}
+
+Depo::Depo(VeriKlasoru klasor, std::string ad, const Json& varsayilan, YazmaHatasiBildirimi bildir)
+    : _klasor(std::move(klasor)),
+      _ad(std::move(ad)),
+      _bildir(std::move(bildir)),
+      _kayit(varsayilan) {
+  Json kayitli = _klasor.json_oku(_ad, Json::object());
   if (!kayitli.is_object()) return;
   for (auto& [anahtar, deger] : kayitli.items()) {
     auto it = _kayit.find(anahtar);
@@ -198,15 +165,20 @@ Json Depo::kopya() const {
 }
 
 void Depo::guncelle(const Json& degerler) {
-  std::lock_guard kilit(_kilit);
-  if (degerler.is_object()) {
-    for (auto& [anahtar, deger] : degerler.items()) _kayit[anahtar] = deger;
+  std::string hata;
+  {
+    std::lock_guard kilit(_kilit);
+    if (degerler.is_object()) {
+      for (auto& [anahtar, deger] : degerler.items()) _kayit[anahtar] = deger;
+    }
+    try {
+      _klasor.json_yaz(_ad, _kayit);
+    } catch (...) {
+      // The new values stay in memory and reach the file with the next successful write.
+      hata = hata_metni(std::current_exception());
+    }
   }
-  try {
-    json_yaz(_ad, _kayit);
-  } catch (const std::exception&) {
-    // The new values stay in memory and reach the file with the next successful write.
-  }
+  if (!hata.empty() && _bildir) _bildir(_ad, hata);
 }
 
 }  // namespace telvaru

@@ -5,38 +5,57 @@
 #include "telvaru/json.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 namespace telvaru {
 
-// The data folder: TELVARU_VERI when set and not empty, else the platform's folder with
-// "Telvaru" appended. Created with its parents on every call.
-std::filesystem::path veri_klasoru();
-
-// Path of a file inside the data folder (the folder is created if missing).
-std::filesystem::path yol(std::string_view ad);
-
-// The JSON value that the file holds, or `varsayilan` when it cannot be read or parsed
-// (missing file, byte-order mark, invalid UTF-8, invalid JSON, unreasonable nesting).
-Json json_oku(std::string_view ad, const Json& varsayilan = nullptr);
+// The program's file form of a JSON value: one-blank indent, ": ", non-ASCII written literally,
+// no line break after the last bracket.
+std::string json_metni(const Json& veri);
 
 // Writes the whole text to the file at `yer`, flushed and forced to the disk. Throws
 // std::filesystem::filesystem_error when any step fails.
 void dosya_yaz(const std::filesystem::path& yer, const std::string& metin);
 
-// The program's file form of a JSON value: one-blank indent, ": ", non-ASCII written literally,
-// no line break after the last bracket.
-std::string json_metni(const Json& veri);
+// The data folder, resolved once and handed to whoever reads or writes its files. Copies are
+// cheap and may be used from any thread.
+class VeriKlasoru {
+ public:
+  // The folder at `yer`, created with its parents now if it is missing (a failure is left to the
+  // first read or write, which then finds no file or fails).
+  explicit VeriKlasoru(std::filesystem::path yer);
+  // TELVARU_VERI when set and not empty, else the system's folder for program data with
+  // "Telvaru" appended.
+  static VeriKlasoru bul();
 
-// Writes the file atomically: NAME.tmp, flush, fsync, rename over NAME. Throws
-// std::filesystem::filesystem_error (or std::system_error) when any step fails; the target then
-// keeps its previous content.
+  const std::filesystem::path& yer() const { return _yer; }
+  // Path of a file inside the folder.
+  std::filesystem::path yol(std::string_view ad) const;
+  // The JSON value that the file holds, or `varsayilan` when it cannot be read or parsed
+  // (missing file, byte-order mark, invalid UTF-8, invalid JSON, unreasonable nesting).
+  Json json_oku(std::string_view ad, const Json& varsayilan = nullptr) const;
+  // Writes the file atomically: NAME.tmp, flush, fsync, rename over NAME. Throws
+  // std::filesystem::filesystem_error (or std::system_error) when any step fails; the target
+  // then keeps its previous content.
+  void json_yaz(std::string_view ad, const Json& veri) const;
+
+ private:
+  std::filesystem::path _yer;
+};
+
+// The same operations on the folder that VeriKlasoru::bul finds at each call; for tools and tests
+// that have no folder of their own to hand on.
+std::filesystem::path veri_klasoru();
+std::filesystem::path yol(std::string_view ad);
+Json json_oku(std::string_view ad, const Json& varsayilan = nullptr);
 void json_yaz(std::string_view ad, const Json& veri);
 
 // The device identifier from cihaz.json, creating and saving a random version 4 UUID on first
 // use. A stored value in any valid UUID form is returned exactly as stored.
+std::string cihaz_kimligi(const VeriKlasoru& klasor);
 std::string cihaz_kimligi();
 
 // Whether a text is a UUID in one of the usual forms (hyphens optional, braces, urn:uuid:).
@@ -45,10 +64,15 @@ bool uuid_mu(std::string_view metin);
 // A new random version 4 UUID in canonical lower-case form.
 std::string yeni_uuid();
 
+// Told why a store's file could not be written: the file's name and the error's text.
+using YazmaHatasiBildirimi = std::function<void(std::string_view ad, std::string_view hata)>;
+
 // A JSON object in memory, mirrored to one file of the data folder. Every operation holds the
-// store's re-entrant lock, a write through to the disk included.
+// store's lock, a write through to the disk included.
 class Depo {
  public:
+  Depo(VeriKlasoru klasor, std::string ad, const Json& varsayilan,
+       YazmaHatasiBildirimi bildir = nullptr);
   Depo(std::string ad, const Json& varsayilan);
   Depo(const Depo&) = delete;
   Depo& operator=(const Depo&) = delete;
@@ -62,12 +86,15 @@ class Depo {
   // A deep copy of the whole record.
   Json kopya() const;
   // Replaces (or adds) each member of the object `degerler` at the top level and rewrites the
-  // file. A failed write is ignored: the values stay in memory and reach the file next time.
+  // file. A failed write is reported to the store's YazmaHatasiBildirimi (after the lock is let
+  // go); the values stay in memory and reach the file with the next successful write.
   void guncelle(const Json& degerler);
 
  private:
+  const VeriKlasoru _klasor;
   const std::string _ad;
-  mutable std::recursive_mutex _kilit;
+  const YazmaHatasiBildirimi _bildir;
+  mutable std::mutex _kilit;
   Json _kayit;  // guarded by _kilit
 };
 

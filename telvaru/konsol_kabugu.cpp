@@ -9,7 +9,7 @@ KonsolKabugu::KonsolKabugu(std::unique_ptr<Cekirdek> cekirdek) : _cekirdek(std::
 
 KonsolKabugu::~KonsolKabugu() = default;
 
-void KonsolKabugu::_temizle() {
+void KonsolKabugu::temizle() {
   {
     std::lock_guard<std::mutex> kilit(_temizlendi);
     if (_temiz) return;

@@ -22,14 +22,14 @@ class KonsolKabugu final : public Kabuk {
   Cekirdek& cekirdek() override { return *_cekirdek; }
   // There is no window to hide.
   void gizle() override {}
-  // Notes that quitting has begun; the caller of the console loop runs `_temizle` afterwards.
+  // Notes that quitting has begun; the caller of the console loop runs `temizle` afterwards.
   void cikis() override { cikiliyor.store(true); }
 
   // The one-time clean-up: the core stops (the network worker is told to stop; the scheduler ends
   // the active window, restoring the sound, and stops, waited for at most 10 seconds). Runs at
   // most once; a second caller returns at once, even while the first is still at work. A failure
   // of the core's stop is ignored.
-  void _temizle();
+  void temizle();
 
   // Quitting has begun; once true, never false again.
   std::atomic<bool> cikiliyor{false};

@@ -14,10 +14,10 @@ namespace telvaru {
 namespace {
 
 // Locative suffix after the last digit of a number that is not a multiple of ten.
-constexpr std::array<std::string_view, 10> _BIRLER{"",   "de", "de", "te", "te",
-                                                   "te", "da", "de", "de", "da"};
+constexpr std::array<std::string_view, 10> BIRLER_EKI{"",   "de", "de", "te", "te",
+                                                      "te", "da", "de", "de", "da"};
 // Locative suffix after a multiple of ten, by its tens digit.
-constexpr std::array<std::string_view, 6> _ONLAR{"", "da", "de", "da", "ta", "de"};
+constexpr std::array<std::string_view, 6> ONLAR_EKI{"", "da", "de", "da", "ta", "de"};
 
 std::string iki_hane(long long a, long long b) {
   char tampon[48];
@@ -62,9 +62,9 @@ std::string de_eki(std::string_view saat_metni) {
   if (karar == 0) {
     ek = "da";
   } else if (karar % 10 != 0) {
-    ek = _BIRLER[karar % 10];
+    ek = BIRLER_EKI[karar % 10];
   } else {
-    ek = _ONLAR[karar / 10];  // karar is at most 59 here
+    ek = ONLAR_EKI[karar / 10];  // karar is at most 59 here
   }
   std::string sonuc{saat_metni};
   sonuc += '\'';

@@ -54,7 +54,7 @@ Json plist_icerik(const OtomatikOrtam& o) {
               {"RunAtLoad", true}};
 }
 
-std::string _win_komut(const OtomatikOrtam& o) {
+std::string win_komutu(const OtomatikOrtam& o) {
   std::string komut;
   for (const std::string& oge : baslatma_komutu(o)) {
     if (!komut.empty()) komut += ' ';
@@ -63,7 +63,7 @@ std::string _win_komut(const OtomatikOrtam& o) {
   return komut;
 }
 
-std::optional<std::string> _win_oku(const OtomatikOrtam& o) {
+std::optional<std::string> win_oku(const OtomatikOrtam& o) {
   if (!o.kayit_defteri) return std::nullopt;
   try {
     return o.kayit_defteri->oku(DEGER_ADI);
@@ -72,15 +72,15 @@ std::optional<std::string> _win_oku(const OtomatikOrtam& o) {
   }
 }
 
-void _win_ayarla(const OtomatikOrtam& o, bool acik) {
+void win_ayarla(const OtomatikOrtam& o, bool acik) {
   if (acik) {
-    defter(o).yaz(DEGER_ADI, _win_komut(o));
+    defter(o).yaz(DEGER_ADI, win_komutu(o));
   } else {
     defter(o).sil(DEGER_ADI);
   }
 }
 
-std::optional<Json> _mac_oku(const OtomatikOrtam& o) {
+std::optional<Json> mac_oku(const OtomatikOrtam& o) {
   if (o.ev.empty()) return std::nullopt;
   try {
     fs::path yer = plist_yolu(o);
@@ -101,7 +101,7 @@ std::optional<Json> _mac_oku(const OtomatikOrtam& o) {
   }
 }
 
-void _mac_ayarla(const OtomatikOrtam& o, bool acik) {
+void mac_ayarla(const OtomatikOrtam& o, bool acik) {
   if (o.ev.empty()) {
     throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory),
                             "ev klasörü bilinmiyor");
@@ -122,9 +122,9 @@ void _mac_ayarla(const OtomatikOrtam& o, bool acik) {
 bool acik_mi(const OtomatikOrtam& o) {
   switch (o.sistem) {
     case Sistem::windows:
-      return _win_oku(o).has_value();
+      return win_oku(o).has_value();
     case Sistem::mac:
-      return _mac_oku(o).has_value();
+      return mac_oku(o).has_value();
     case Sistem::diger:
       break;
   }
@@ -134,10 +134,10 @@ bool acik_mi(const OtomatikOrtam& o) {
 void ayarla(const OtomatikOrtam& o, bool acik) {
   switch (o.sistem) {
     case Sistem::windows:
-      _win_ayarla(o, acik);
+      win_ayarla(o, acik);
       break;
     case Sistem::mac:
-      _mac_ayarla(o, acik);
+      mac_ayarla(o, acik);
       break;
     case Sistem::diger:
       break;
@@ -148,14 +148,14 @@ void esitle(const OtomatikOrtam& o, bool acik) {
   if (!acik) return;
   switch (o.sistem) {
     case Sistem::windows:
-      if (_win_oku(o) != _win_komut(o)) _win_ayarla(o, true);
+      if (win_oku(o) != win_komutu(o)) win_ayarla(o, true);
       break;
     case Sistem::mac: {
-      std::optional<Json> mevcut = _mac_oku(o);
+      std::optional<Json> mevcut = mac_oku(o);
       Json beklenen = plist_icerik(o)["ProgramArguments"];
       if (!mevcut || !mevcut->contains("ProgramArguments") ||
           mevcut->at("ProgramArguments") != beklenen) {
-        _mac_ayarla(o, true);
+        mac_ayarla(o, true);
       }
       break;
     }

@@ -88,12 +88,12 @@ Json plist_icerik(const OtomatikOrtam& o);
 Json plist_icerik();
 
 // The Windows command line: the quoted executable path, a blank, --gizli.
-std::string _win_komut(const OtomatikOrtam& o);
+std::string win_komutu(const OtomatikOrtam& o);
 // The stored Run value, absent on any error.
-std::optional<std::string> _win_oku(const OtomatikOrtam& o);
-void _win_ayarla(const OtomatikOrtam& o, bool acik);
+std::optional<std::string> win_oku(const OtomatikOrtam& o);
+void win_ayarla(const OtomatikOrtam& o, bool acik);
 // The agent file's content when it is a valid property list whose top level is a dictionary.
-std::optional<Json> _mac_oku(const OtomatikOrtam& o);
-void _mac_ayarla(const OtomatikOrtam& o, bool acik);
+std::optional<Json> mac_oku(const OtomatikOrtam& o);
+void mac_ayarla(const OtomatikOrtam& o, bool acik);
 
 }  // namespace telvaru

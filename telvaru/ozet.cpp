@@ -16,25 +16,11 @@ namespace telvaru {
 
 namespace {
 
-// Outside the window that a hand-edited once_dk or sonra_dk could ever mean; keeps the minute
-// arithmetic of the planner far from overflow.
-constexpr long long _DAKIKA_SINIRI = 1'000'000;
-
 const Json& _uye(const Json& kayit, std::string_view anahtar) {
   static const Json YOK = nullptr;
   if (!kayit.is_object()) return YOK;
   auto it = kayit.find(anahtar);
   return it == kayit.end() ? YOK : *it;
-}
-
-int _dakika(const Json& kayit, std::string_view anahtar, int varsayilan) {
-  auto deger = tam_sayi(_uye(kayit, anahtar));
-  if (!deger) return varsayilan;
-  return static_cast<int>(std::clamp(*deger, -_DAKIKA_SINIRI, _DAKIKA_SINIRI));
-}
-
-bool _metin_mi(const Json& deger, std::string_view beklenen) {
-  return deger.is_string() && deger.get_ref<const std::string&>() == beklenen;
 }
 
 long long _epoch_ms(Zaman simdi) {
@@ -114,7 +100,7 @@ Json _sonraki(const OzetGirdisi& g, const Pencere& p, const KodKumesi& acik, boo
 Json _ezan(const OzetGirdisi& g) {
   if (!g.aktif || !(g.aktif->bitis > g.simdi)) return nullptr;
   const Aktif& a = *g.aktif;
-  const bool kis = a.mod == "kis";
+  const bool kis = a.mod == medya::Mod::kis;
   const bool kisik = kis || g.medya.ses_kisik;
   const double toplam = std::max(1.0, saniye_farki(a.baslangic, a.bitis));
   const double kalan_sn = std::max(0.0, saniye_farki(g.simdi, a.bitis));
@@ -141,10 +127,10 @@ Json _ezan(const OzetGirdisi& g) {
 }
 
 // The daily volume program as the page shows it.
-Json _program_ozet(const Json& cfg, Zaman simdi, bool kapali_mi) {
-  const bool acik = dogru_mu(_uye(cfg, "program_acik"));
-  const bool baslat = dogru_mu(_uye(cfg, "program_baslat"));
-  const std::vector<Adim> liste = adimlar(_uye(cfg, "program"));
+Json _program_ozet(const AyarOzeti& ayarlar, Zaman simdi, bool kapali_mi) {
+  const bool acik = ayarlar.program_acik;
+  const bool baslat = ayarlar.program_baslat;
+  const std::vector<Adim>& liste = ayarlar.program;
   const auto a = gecerli(liste, simdi);
   const auto b = sonraki(liste, simdi);
 
@@ -207,33 +193,30 @@ Json _uyarilar(const OzetGirdisi& g) {
 }  // namespace
 
 Json ozet(const OzetGirdisi& g) {
-  const Json& cfg = g.cfg;
-  const KodKumesi acik = acik_kodlar(cfg);
-  const bool kis = _metin_mi(_uye(cfg, "mod"), "kis");
+  const AyarOzeti& ayarlar = g.ayarlar;
+  const KodKumesi& acik = ayarlar.acik;
+  const bool kis = ayarlar.mod == medya::Mod::kis;
 
   const Json& atlanan = _uye(g.durum, "atlanan_bitis");
   std::optional<Pencere> p;
   if (g.vakit_listesi) {
-    p = sonraki(g.simdi, g.vakit_listesi, acik, _dakika(cfg, "once_dk", 1),
-                _dakika(cfg, "sonra_dk", 6),
+    p = sonraki(g.simdi, g.vakit_listesi, acik, ayarlar.once_dk, ayarlar.sonra_dk,
                 atlanan.is_string() ? atlanan.get_ref<const std::string&>() : std::string_view{});
   }
-  const bool kapali_mi = kapali(cfg, g.durum);
+  const bool kapali_mi = kapali(ayarlar, g.durum);
   const GunSaatleri saatler =
       g.vakit_listesi ? _bugunun_saatleri(g.vakit_listesi(gunu(g.simdi))) : GunSaatleri{};
-
-  const Json& ilce_adi = _uye(cfg, "ilce_adi");
 
   Json kayit = Json::object();
   kayit["simdi_ms"] = _epoch_ms(g.simdi);
   kayit["saat"] = saat(g.simdi);
   kayit["tarih"] = tarih(gunu(g.simdi));
-  kayit["konum"] = ilce_adi.is_string() ? baslik(ilce_adi.get_ref<const std::string&>()) : "";
+  kayit["konum"] = baslik(ayarlar.ilce_adi);
   kayit["vakitler"] = _satirlar(g, saatler, acik, p);
   kayit["sonraki"] = p ? _sonraki(g, *p, acik, kapali_mi, kis) : Json(nullptr);
   kayit["calisiyor"] = p.has_value();
   kayit["ezan"] = _ezan(g);
-  kayit["program"] = _program_ozet(cfg, g.simdi, kapali_mi);
+  kayit["program"] = _program_ozet(ayarlar, g.simdi, kapali_mi);
   kayit["uyarilar"] = _uyarilar(g);
   return kayit;
 }

@@ -4,10 +4,11 @@
 // through its own guard; it reads nothing else, writes nothing and takes no lock.
 #pragma once
 
+#include "telvaru/aktif.hpp"
+#include "telvaru/ayarlar.hpp"
 #include "telvaru/json.hpp"
 #include "telvaru/planlayici.hpp"
 #include "telvaru/zaman.hpp"
-#include "telvaru/zamanlayici.hpp"
 
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@ namespace telvaru {
 // Everything the status record is made of, read once per call.
 struct OzetGirdisi {
   Zaman simdi;                 // the core's clock, read once
-  Json cfg;                    // settings snapshot (kopya of the settings store)
+  AyarOzeti ayarlar;           // settings snapshot, read once
   Json durum;                  // state snapshot: atlanan_bitis and program_kapali are read
   VakitListesi vakit_listesi;  // the times store's day lists (guards its own data)
   int kalan_gun = 0;           // days in a row from today on that have times
@@ -27,8 +28,8 @@ struct OzetGirdisi {
 };
 
 // The status record, keys in the order the page expects: simdi_ms, saat, tarih, konum,
-// vakitler, sonraki, calisiyor, ezan, program, uyarilar. Never throws on odd settings or state
-// values (hand-edited files): every value is read with a sensible default.
+// vakitler, sonraki, calisiyor, ezan, program, uyarilar. Never throws on odd state values
+// (hand-edited files): every value is read with a sensible default.
 Json ozet(const OzetGirdisi& girdi);
 
 }  // namespace telvaru

@@ -7,13 +7,9 @@ namespace telvaru {
 
 inline constexpr std::string_view SURUM = "1.0.0";
 
-#if defined(_WIN32)
-inline constexpr std::string_view PLATFORM = "windows";
-#elif defined(__APPLE__)
-inline constexpr std::string_view PLATFORM = "mac";
-#else
-inline constexpr std::string_view PLATFORM = "diger";
-#endif
+// "windows", "mac" or "diger": the one platform fact that the core may read. Defined by the
+// system's file in platform/ (sistem_win.cpp, sistem_mac.cpp, sistem_posix.cpp).
+extern const std::string_view PLATFORM;
 
 inline constexpr std::string_view KLASOR_ADI = "Telvaru";
 

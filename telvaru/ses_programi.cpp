@@ -2,6 +2,7 @@
 // the next step and the steps that start the music.
 #include "telvaru/ses_programi.hpp"
 
+#include "telvaru/ayarlar.hpp"
 #include "telvaru/metin.hpp"
 
 #include <algorithm>
@@ -116,12 +117,12 @@ std::optional<Adim> ilk_baslatan(const std::vector<Adim>& liste) {
   return std::nullopt;
 }
 
-bool kapali(const Json& cfg, const Json& durum) {
-  return dogru_alan(cfg, "program_acik") && dogru_alan(durum, "program_kapali");
+bool kapali(const AyarOzeti& ayarlar, const Json& durum) {
+  return ayarlar.program_acik && dogru_alan(durum, "program_kapali");
 }
 
-bool kapali(const Json& cfg, const Depo& durum) {
-  return dogru_alan(cfg, "program_acik") && dogru_mu(durum["program_kapali"]);
+bool kapali(const AyarOzeti& ayarlar, const Depo& durum) {
+  return ayarlar.program_acik && dogru_mu(durum["program_kapali"]);
 }
 
 }  // namespace telvaru

@@ -2,7 +2,8 @@
 // connection and TLS configuration); the multi loop lets iptal wake a transfer at once.
 #include "telvaru/sunucu_curl.hpp"
 
-#include "telvaru/program_yeri.hpp"
+#include "telvaru/platform/program_yeri.hpp"
+#include "telvaru/platform/tls.hpp"
 
 #include <curl/curl.h>
 
@@ -156,7 +157,7 @@ std::string sema(const std::string& adres) {
 
 fs::path kok_sertifika_dosyasi() {
   std::vector<fs::path> adaylar;
-  fs::path program = program_klasoru();
+  fs::path program = platform::program_klasoru();
   if (!program.empty()) {
     adaylar.push_back(program / KOK_ADI);
     adaylar.push_back(program.parent_path() / "Resources" / KOK_ADI);
@@ -236,10 +237,9 @@ Yanit CurlTasima::gonder(std::string_view yontem, const std::string& adres,
 
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-#if defined(_WIN32)
-  // With OpenSSL on Windows this adds the system's store to curl's; other backends ignore it.
-  curl_easy_setopt(e, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-#endif
+  if (long secenekler = platform::curl_tls_secenekleri()) {
+    curl_easy_setopt(e, CURLOPT_SSL_OPTIONS, secenekler);
+  }
   // The bundle joins the platform's roots where curl's TLS library lets us add to its store; the
   // native backends (Schannel, Secure Transport) keep the system's store alone, since handing
   // them a file would replace that store instead of adding to it.

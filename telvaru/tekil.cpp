@@ -2,12 +2,15 @@
 // show request of a later copy.
 #include "telvaru/tekil.hpp"
 
-#include "telvaru/is_adi.hpp"
-#include "telvaru/soket.hpp"
+#include "telvaru/hata.hpp"
+#include "telvaru/platform/is_adi.hpp"
+#include "telvaru/platform/soket.hpp"
 
 #include <chrono>
-#include <cstdio>
+#include <deque>
 #include <exception>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace telvaru {
@@ -18,7 +21,14 @@ using namespace std::chrono_literals;
 
 constexpr int KUYRUK = 4;
 constexpr std::size_t EN_COK_OKUMA = 64;
+// How long an accepted connection may take to send its request, counted from its accept.
 constexpr auto BAGLANTI_SURESI = 2s;
+// How often waiting connections are looked at: the most a request waits once it has arrived.
+constexpr auto YOKLAMA = 20ms;
+// Connections that wait to speak at one time; more push out the oldest.
+constexpr std::size_t EN_COK_BEKLEYEN = 32;
+
+using Saat = std::chrono::steady_clock;
 // After running out of descriptors or memory the listener pauses this long before accepting again.
 constexpr auto KAYNAK_BEKLEMESI = 100ms;
 
@@ -51,9 +61,19 @@ bool GosterCagrisi::operator()() const {
   return true;
 }
 
-Kilit::Kilit(int port_) : port(port_) {}
+Kilit::Kilit(int port_, std::function<void(std::string_view)> log)
+    : port(port_), _log(std::move(log)) {}
 
 Kilit::~Kilit() { birak(); }
+
+void Kilit::_kaydet(const std::string& mesaj) const noexcept {
+  if (!_log) return;
+  try {
+    _log(mesaj);
+  } catch (...) {
+    // The log is the last place a listener error can go.
+  }
+}
 
 bool Kilit::tutuluyor() const { return _soket != nullptr && !_bitiyor; }
 
@@ -110,44 +130,64 @@ void Kilit::birak() noexcept {
 }
 
 void Kilit::_dinle() noexcept {
-  // Runs on the listener thread "tekil". It owns each accepted connection while serving it and
-  // only reads the listening socket and the wake-up signal, which outlive it.
+  // Runs on the listener thread "tekil". It owns the accepted connections while they wait to
+  // speak and only reads the listening socket and the wake-up signal, which outlive it.
   is_adi_ver("tekil");
   const soket::Soket& dinleyen = *_soket;
   const soket::Uyandirici& uyandirici = *_uyandirici;
+  // Connections accepted but not yet read, oldest first, each with its deadline counted from its
+  // accept. They are read together, so a client that says nothing delays no other one.
+  struct Bekleyen {
+    soket::Soket baglanti;
+    Saat::time_point son;
+  };
+  std::deque<Bekleyen> bekleyenler;
   for (;;) {
     try {
-      soket::Bekleme durum = soket::bekle(dinleyen, &uyandirici, -1ms);
+      // While connections wait, the listener looks at them every YOKLAMA; else it sleeps until a
+      // client or the wake-up signal comes.
+      const auto sure = bekleyenler.empty() ? -1ms : YOKLAMA;
+      soket::Bekleme durum = soket::bekle(dinleyen, &uyandirici, sure);
       if (durum == soket::Bekleme::uyandirildi) return;
       if (durum == soket::Bekleme::hata) {
         if (uyandirici.bekle(KAYNAK_BEKLEMESI)) return;
         continue;
       }
-      soket::Kabul kabul = soket::kabul_et(dinleyen);
-      if (kabul.hata == soket::KabulHatasi::kalici) return;
-      if (kabul.hata == soket::KabulHatasi::kaynak) {
-        if (uyandirici.bekle(KAYNAK_BEKLEMESI)) return;
-        continue;
-      }
-      if (kabul.hata != soket::KabulHatasi::yok) continue;
-
-      soket::Bekleme okuma = soket::bekle(kabul.baglanti, &uyandirici, BAGLANTI_SURESI);
-      if (okuma == soket::Bekleme::uyandirildi) return;
-      if (okuma != soket::Bekleme::hazir) continue;  // silent client or error: dropped
-      std::optional<std::string> gelen = soket::oku(kabul.baglanti, EN_COK_OKUMA);
-      if (gelen && gelen->starts_with(ISTEK)) {
-        // The connection stays open while the callback runs and is closed afterwards.
-        try {
-          goster();
-        } catch (const std::exception& e) {
-          std::fprintf(stderr, "Telvaru: pencere gösterilemedi: %s\n", e.what());
-        } catch (...) {
-          std::fprintf(stderr, "Telvaru: pencere gösterilemedi.\n");
+      if (durum == soket::Bekleme::hazir) {
+        soket::Kabul kabul = soket::kabul_et(dinleyen);
+        if (kabul.hata == soket::KabulHatasi::kalici) return;
+        if (kabul.hata == soket::KabulHatasi::kaynak) {
+          if (uyandirici.bekle(KAYNAK_BEKLEMESI)) return;
+        } else if (kabul.hata == soket::KabulHatasi::yok) {
+          // Past the limit the oldest waiting connection gives way to the newest.
+          if (bekleyenler.size() >= EN_COK_BEKLEYEN) bekleyenler.pop_front();
+          bekleyenler.push_back({std::move(kabul.baglanti), Saat::now() + BAGLANTI_SURESI});
         }
       }
-    } catch (const std::exception& e) {
-      // Out of memory for a buffer and the like: this connection is lost, the listener goes on.
-      std::fprintf(stderr, "Telvaru: tekil dinleyici hatası: %s\n", e.what());
+      const auto simdi = Saat::now();
+      for (auto it = bekleyenler.begin(); it != bekleyenler.end();) {
+        // One read decides: the request, anything else, or a closed connection; nothing there yet
+        // (or an error) waits until the connection's deadline.
+        std::optional<std::string> gelen = soket::oku(it->baglanti, EN_COK_OKUMA);
+        if (!gelen && simdi < it->son) {
+          ++it;
+          continue;
+        }
+        if (gelen && gelen->starts_with(ISTEK)) {
+          // The connection stays open while the callback runs and is closed afterwards.
+          try {
+            goster();
+          } catch (...) {
+            _kaydet("Pencere gösterilemedi: " + hata_metni(std::current_exception()));
+          }
+        }
+        it = bekleyenler.erase(it);
+      }
+    } catch (...) {
+      // Out of memory for a buffer and the like: the waiting connections are lost, the listener
+      // goes on.
+      _kaydet("Tekil dinleyici hatası: " + hata_metni(std::current_exception()));
+      bekleyenler.clear();
       if (uyandirici.bekle(KAYNAK_BEKLEMESI)) return;
     }
   }

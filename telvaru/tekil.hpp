@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -37,14 +38,20 @@ class GosterCagrisi {
 
 class Kilit {
  public:
-  // Touches no socket. `port` is the loopback port to bind and to connect to.
-  explicit Kilit(int port = KILIT_PORT);
+  // Touches no socket. `port` is the loopback port to bind and to connect to; `log` receives the
+  // listener's errors (a failed show callback, a lost connection); without it they are dropped.
+  explicit Kilit(int port = KILIT_PORT, std::function<void(std::string_view)> log = nullptr);
   // Releases the lock if it is held.
   ~Kilit();
   Kilit(const Kilit&) = delete;
   Kilit& operator=(const Kilit&) = delete;
 
   const int port;
+
+ private:
+  const std::function<void(std::string_view)> _log;  // set at construction, read by the listener
+
+ public:
   // Called on the listener thread "tekil" for each show request; absent until the owner sets it.
   // A callback that throws is caught there and the listener goes on.
   GosterCagrisi goster;
@@ -66,6 +73,7 @@ class Kilit {
 
  private:
   void _dinle() noexcept;
+  void _kaydet(const std::string& mesaj) const noexcept;
 
   // Owned by the thread that calls al/birak (the program's main thread). The listener thread
   // reads the listening socket and the wake-up signal, which stay fixed while it runs: they are

@@ -89,8 +89,8 @@ std::string vakit_dosyasi(const std::optional<std::string>& ilce) {
   return "vakitler_" + *ilce + ".json";
 }
 
-// The text form of an identifier; null gives nothing.
-std::optional<std::string> kimlik_metni(const Json& deger) {
+// The text form of a district identifier as it is stored; null gives nothing.
+std::optional<std::string> ilce_metni(const Json& deger) {
   if (deger.is_null()) return std::nullopt;
   if (deger.is_string()) return deger.get<std::string>();
   return json_tek_satir(deger);
@@ -103,48 +103,59 @@ std::mutex& yer_listesi_kilidi() {
   return KILIT;
 }
 
-Json yer_listesi(const Sunucu& sunucu, const std::string& yol, const std::string& dosya) {
+Json yer_listesi(const Sunucu& sunucu, const VeriKlasoru& klasor, const std::string& yol,
+                 const std::string& dosya) {
   Json liste;
   try {
     liste = sunucu.get(yol);
     if (!liste.is_array()) throw SunucuHatasi("sunucu", "Beklenmeyen yanıt");
   } catch (const SunucuHatasi&) {
-    Json onbellek = json_oku(dosya);
+    Json onbellek = klasor.json_oku(dosya);
     if (onbellek.is_null()) throw;
     return onbellek;
   }
   {
     std::lock_guard kilit(yer_listesi_kilidi());
-    json_yaz(dosya, liste);
+    klasor.json_yaz(dosya, liste);
   }
   return liste;
 }
 
 }  // namespace
 
-Json iller(const Sunucu& sunucu) { return yer_listesi(sunucu, "/iller", "iller.json"); }
+Json iller(const Sunucu& sunucu, const VeriKlasoru& klasor) {
+  return yer_listesi(sunucu, klasor, "/iller", "iller.json");
+}
+
+Json iller(const Sunucu& sunucu) { return iller(sunucu, VeriKlasoru::bul()); }
 
 Json ilceler(const Sunucu& sunucu, const Json& il_id) {
+  return ilceler(sunucu, il_id, VeriKlasoru::bul());
+}
+
+Json ilceler(const Sunucu& sunucu, const Json& il_id, const VeriKlasoru& klasor) {
   if (!il_id.is_string() && !il_id.is_number()) {
     throw std::logic_error("il_id bir sayı ya da metin değil: " + json_tek_satir(il_id));
   }
   std::optional<long long> sayi = tam_sayi(il_id);
   if (!sayi) throw std::invalid_argument("il_id tam sayı değil: " + json_tek_satir(il_id));
   std::string kimlik = std::to_string(*sayi);
-  return yer_listesi(sunucu, "/ilceler/" + kimlik, "ilceler_" + kimlik + ".json");
+  return yer_listesi(sunucu, klasor, "/ilceler/" + kimlik, "ilceler_" + kimlik + ".json");
 }
 
 double duvar_saati() { return duration<double>(system_clock::now().time_since_epoch()).count(); }
 
 Gun bugun_tarihi() { return gunu(yerel_simdi()); }
 
-VakitDeposu::VakitDeposu(Sunucu sunucu_, DuvarSaati saat_, Takvim bugun_)
+VakitDeposu::VakitDeposu(Sunucu sunucu_, DuvarSaati saat_, Takvim bugun_,
+                         std::optional<VeriKlasoru> klasor_)
     : sunucu(std::move(sunucu_)),
       saat(saat_ ? std::move(saat_) : DuvarSaati{duvar_saati}),
-      bugun(bugun_ ? std::move(bugun_) : Takvim{bugun_tarihi}) {}
+      bugun(bugun_ ? std::move(bugun_) : Takvim{bugun_tarihi}),
+      klasor(klasor_ ? std::move(*klasor_) : VeriKlasoru::bul()) {}
 
-VakitDeposu::_Gun VakitDeposu::_kayit(Json nesne) {
-  VakitDeposu::_Gun kayit;
+VakitDeposu::KayitliGun VakitDeposu::_kayit(Json nesne) {
+  KayitliGun kayit;
   for (std::size_t i = 0; i < KODLAR.size(); ++i) {
     kayit.dakika[i] = dakika(nesne.find(KODLAR[i])->get_ref<const std::string&>());
   }
@@ -153,11 +164,11 @@ VakitDeposu::_Gun VakitDeposu::_kayit(Json nesne) {
 }
 
 void VakitDeposu::yukle(const Json& ilce_id) {
-  std::optional<std::string> ilce = kimlik_metni(ilce_id);
+  std::optional<std::string> ilce = ilce_metni(ilce_id);
   std::string dosya = vakit_dosyasi(ilce);
-  Json veri = dosya.empty() ? Json::object() : json_oku(dosya, Json::object());
+  Json veri = dosya.empty() ? Json::object() : klasor.json_oku(dosya, Json::object());
 
-  _Gunler gunler;
+  KayitliGunler gunler;
   double guncelleme = 0;
   if (veri.is_object()) {
     auto g = veri.find("gunler");
@@ -215,7 +226,7 @@ bool VakitDeposu::_indir(const std::optional<std::string>& ilce) {
 
   Json yanit = sunucu.get("/vakitler/" + std::to_string(*sayi));
 
-  _Gunler inen;
+  KayitliGunler inen;
   if (yanit.is_object()) {
     auto g = yanit.find("gunler");
     if (g != yanit.end() && g->is_object()) {
@@ -234,7 +245,7 @@ bool VakitDeposu::_indir(const std::optional<std::string>& ilce) {
 
   std::lock_guard kilit(_kilit);
   if (_ilce_id != ilce) return false;
-  _Gunler birlesik;
+  KayitliGunler birlesik;
   for (const auto& [tarih, kayit] : _gunler) {
     if (std::string_view{tarih} >= esik.metin()) birlesik.emplace(tarih, kayit);
   }
@@ -248,7 +259,7 @@ bool VakitDeposu::_indir(const std::optional<std::string>& ilce) {
   if (!dosya.empty()) {
     Json gunler = Json::object();
     for (const auto& [tarih, kayit] : _gunler) gunler[tarih] = *kayit.nesne;
-    json_yaz(dosya, Json{{"ilce_id", *_ilce_id}, {"guncelleme", simdi}, {"gunler", gunler}});
+    klasor.json_yaz(dosya, Json{{"ilce_id", *_ilce_id}, {"guncelleme", simdi}, {"gunler", gunler}});
   }
   return true;
 }

@@ -3,6 +3,7 @@
 // district lists for the settings page with a cached copy as fallback (iller, ilceler).
 #pragma once
 
+#include "telvaru/dosyalar.hpp"
 #include "telvaru/json.hpp"
 #include "telvaru/planlayici.hpp"
 #include "telvaru/sunucu.hpp"
@@ -27,13 +28,15 @@ inline constexpr double YENIDEN_DENEME_SN = 900;  // between two download attemp
 // copy as it is when the service fails. Throws SunucuHatasi when both fail (an answer that is not
 // an array fails with "sunucu" / "Beklenmeyen yanıt"); a cache write failure throws
 // std::filesystem::filesystem_error.
-Json iller(const Sunucu& sunucu);
+Json iller(const Sunucu& sunucu, const VeriKlasoru& klasor);
+Json iller(const Sunucu& sunucu);  // in the folder that VeriKlasoru::bul finds
 
 // The district list of a province, as `iller`, with /ilceler/{il_id} and ilceler_{il_id}.json.
 // `il_id` is a whole number or a text holding one (06 gives 6); a text or number that is not a
 // whole number throws std::invalid_argument before any request, any other JSON value (null,
 // boolean, array, object) throws std::logic_error that is not std::invalid_argument.
-Json ilceler(const Sunucu& sunucu, const Json& il_id);
+Json ilceler(const Sunucu& sunucu, const Json& il_id, const VeriKlasoru& klasor);
+Json ilceler(const Sunucu& sunucu, const Json& il_id);  // in the folder VeriKlasoru::bul finds
 
 // Wall-clock seconds since the Unix epoch; replaceable for tests.
 using DuvarSaati = std::function<double()>;
@@ -43,11 +46,13 @@ using Takvim = std::function<Gun()>;
 double duvar_saati();  // the real wall clock
 Gun bugun_tarihi();    // the real local date
 
-// The daily times of one district. Thread-safe: every operation takes the store's re-entrant lock
+// The daily times of one district. Thread-safe: every operation takes the store's lock
 // for its bookkeeping only; a download runs without it, so readers never wait for the network.
 class VakitDeposu {
  public:
-  explicit VakitDeposu(Sunucu sunucu, DuvarSaati saat = duvar_saati, Takvim bugun = bugun_tarihi);
+  // The cache files live in `klasor` (the folder that VeriKlasoru::bul finds when not given).
+  explicit VakitDeposu(Sunucu sunucu, DuvarSaati saat = duvar_saati, Takvim bugun = bugun_tarihi,
+                       std::optional<VeriKlasoru> klasor = std::nullopt);
   VakitDeposu(const VakitDeposu&) = delete;
   VakitDeposu& operator=(const VakitDeposu&) = delete;
 
@@ -84,17 +89,18 @@ class VakitDeposu {
   const Sunucu sunucu;
   const DuvarSaati saat;
   const Takvim bugun;
+  const VeriKlasoru klasor;
 
  private:
   // A stored day: the object as it came and its five times as minutes of the day (-1 where the
   // text is not a valid clock time), read once so that the readers stay cheap.
-  struct _Gun {
+  struct KayitliGun {
     std::shared_ptr<const Json> nesne;
     std::array<int, 5> dakika;
   };
   // A stored day from a valid day object.
-  static _Gun _kayit(Json nesne);
-  using _Gunler = std::map<std::string, _Gun, std::less<>>;
+  static KayitliGun _kayit(Json nesne);
+  using KayitliGunler = std::map<std::string, KayitliGun, std::less<>>;
 
   // Under _kilit: notes the attempt time and returns the district to download.
   std::optional<std::string> _indirme_baslat(double simdi);
@@ -102,10 +108,10 @@ class VakitDeposu {
   bool _indir(const std::optional<std::string>& ilce);
 
   // The store's state; read by the scheduler and bridge threads, written by the network worker
-  // (downloads) and a bridge thread (yukle). Guarded by _kilit.
-  mutable std::recursive_mutex _kilit;
+  // (downloads) and a bridge thread (yukle). Guarded by _kilit, which no operation takes twice.
+  mutable std::mutex _kilit;
   std::optional<std::string> _ilce_id;
-  _Gunler _gunler;
+  KayitliGunler _gunler;
   double _son_guncelleme = 0;
   double _son_deneme = 0;
 };

@@ -1,6 +1,8 @@
 // Local wall-clock time: calendar helpers and the conversion through the computer's time zone.
 #include "telvaru/zaman.hpp"
 
+#include "telvaru/platform/yerel_saat.hpp"
+
 #include <cmath>
 #include <ctime>
 
@@ -26,12 +28,7 @@ Zaman gun_basi(Gun g) { return Zaman{local_days{g}.time_since_epoch()}; }
 Zaman epochtan(double saniye) {
   double tam = std::floor(saniye);
   auto t = static_cast<std::time_t>(tam);
-  std::tm parca{};
-#if defined(_WIN32)
-  localtime_s(&parca, &t);
-#else
-  localtime_r(&t, &parca);
-#endif
+  std::tm parca = platform::yerel_parcalar(t);
   Gun g{year{parca.tm_year + 1900}, month{static_cast<unsigned>(parca.tm_mon + 1)},
         day{static_cast<unsigned>(parca.tm_mday)}};
   auto ms = static_cast<long long>(std::llround((saniye - tam) * 1000.0));

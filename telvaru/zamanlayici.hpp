@@ -1,5 +1,5 @@
-// The scheduler thread and the network worker thread, and the records the scheduler publishes:
-// the active pause window (Aktif) and the media summary (MedyaOzet).
+// The scheduler thread and the network worker thread. The records the scheduler publishes (the
+// active pause window and the media summary) are in aktif.hpp.
 //
 // The scheduler ("zamanlayici") is the only thread that drives the sound controller. It ticks
 // every TIK_SN seconds or right after each command that another thread puts on its queue. The
@@ -7,7 +7,10 @@
 // delays a pause window.
 #pragma once
 
-#include "telvaru/json.hpp"
+#include "telvaru/aktif.hpp"
+#include "telvaru/ayarlar.hpp"
+#include "telvaru/dosyalar.hpp"
+#include "telvaru/kayit.hpp"
 #include "telvaru/planlayici.hpp"
 #include "telvaru/zaman.hpp"
 
@@ -18,45 +21,21 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <thread>
 #include <vector>
 
 namespace telvaru {
 
-class Cekirdek;
+namespace medya {
+class SesKontrol;
+}
+class VakitDeposu;
 
 inline constexpr double TIK_SN = 2;            // the scheduler's wait for a command
 inline constexpr int TEST_SN = 15;             // length of the test window
 inline constexpr int DOGRULAMA_SN[] = {4, 8};  // start verifications after a music start
 inline constexpr double BEKLEME_SN = 60;       // the network worker's wait between refreshes
 inline constexpr double CIKIS_BEKLE_SN = 10;   // how long cikis waits for the scheduler
-
-// The pause window that the scheduler has opened. Immutable: a changed window is a new record.
-struct Aktif {
-  std::string kod;  // prayer code, or "Test"
-  std::string ad;   // display name, or "Test"
-  Zaman vakit;      // the prayer time; for the test window the moment the test was asked for
-  Zaman baslangic;  // for the test window the tick at which it opened
-  Zaman bitis;
-  std::string mod;  // the settings' mod when the window opened
-  bool test = false;
-
-  // The window's identity: its end written by zaman_kimligi.
-  std::string kimlik() const;
-};
-
-// What the sound controller holds down, rebuilt by the scheduler at the end of every tick.
-struct MedyaOzet {
-  std::vector<std::string> adlar;  // names of the paused players, each once, sorted
-  bool ses_kisik = false;          // master volume saved to be turned down, or applications muted
-};
-
-// The active window together with the media summary, read as one consistent pair.
-struct AktifKopya {
-  std::optional<Aktif> aktif;
-  MedyaOzet medya_ozet;
-};
 
 // A steady clock (not the core's wall clock): start verifications are due on it.
 using SabitSaat = std::function<std::chrono::steady_clock::time_point()>;
@@ -72,18 +51,27 @@ struct Zamanlama {
   std::function<void()> gecis_sonrasi;
 };
 
-// First-in first-out queue of command texts with a timed take. Any thread may put; the scheduler
+// What other threads ask of the scheduler.
+enum class Komut {
+  test,     // open the test window of TEST_SN seconds now
+  devam,    // end the window in force early (a prayer window is then skipped)
+  ayar,     // the settings or the prayer times changed: tick now
+  program,  // the volume program was saved: apply the step in force again, then tick
+  cikis,    // end the window in force and stop
+};
+
+// First-in first-out queue of commands with a timed take. Any thread may put; the scheduler
 // takes.
 class KomutKuyrugu {
  public:
-  void koy(std::string komut);
+  void koy(Komut komut);
   // The next command, waiting at most `sure`; nothing when the wait runs out.
-  std::optional<std::string> al(std::chrono::duration<double> sure);
+  std::optional<Komut> al(std::chrono::duration<double> sure);
 
  private:
   std::mutex _kilit;
   std::condition_variable _var;
-  std::deque<std::string> _komutlar;  // guarded by _kilit
+  std::deque<Komut> _komutlar;  // guarded by _kilit
 };
 
 // A one-way signal that threads can wait for with a time-out.
@@ -100,9 +88,19 @@ class Olay {
   bool _kurulu = false;  // guarded by _kilit
 };
 
+// What the scheduler works with; everything is owned by the core and outlives the scheduler.
+struct ZamanlayiciBaglami {
+  medya::SesKontrol& ses;       // driven by the scheduler thread alone
+  const VakitDeposu& vakitler;  // the prayer times (guards its own data)
+  const Depo& ayarlar;          // read as a snapshot once per tick
+  Depo& durum;                  // atlanan_bitis, program_son, program_kapali
+  KayitIslevi log;
+  Saat simdi;  // the core's clock
+};
+
 class Zamanlayici {
  public:
-  Zamanlayici(Cekirdek& c, Zamanlama zamanlama = {});
+  explicit Zamanlayici(ZamanlayiciBaglami baglam, Zamanlama zamanlama = {});
   // Joins the thread. After a cikis that gave up waiting this still waits for the thread, which
   // no longer opens windows and ends after the pass it is in.
   ~Zamanlayici();
@@ -111,12 +109,12 @@ class Zamanlayici {
 
   // Starts the thread (once; later calls do nothing).
   void baslat();
-  // Puts a command on the queue: "test", "devam", "ayar", "program" or "cikis"; any other text
-  // acts like "ayar". Never blocks; any thread.
-  void komut(std::string k);
+  // Puts a command on the queue. Never blocks; any thread.
+  void komut(Komut k);
   // The active window (or nothing) and a copy of the media summary; any thread.
   AktifKopya aktif_kopya() const;
-  // Asks the thread to end the active window and stop, and waits up to `bekle` seconds for it.
+  // Asks the thread to end the active window and stop (Komut::cikis), and waits up to `bekle`
+  // seconds for it.
   // Returns at once when the thread is not running. From the call on, no window is opened again.
   void cikis(double bekle = CIKIS_BEKLE_SN);
   // Whether the thread has handled "cikis" and ended its loop.
@@ -127,37 +125,48 @@ class Zamanlayici {
   void tik();
 
  private:
+  // Whether a step of the volume program that was applied already is applied again.
+  enum class Yineleme { hayir, evet };
+
   void _govde();
   void _kapan();
-  void _komut_isle(const std::string& k);
-  void _program(const Json& cfg, Zaman simdi, bool zorla = false);
-  void _ezan(const Json& cfg, Zaman simdi);
+  void _hata_yaz() noexcept;
+  void _komut_isle(Komut k);
+  void _program(const AyarOzeti& ayarlar, Zaman simdi, Yineleme yineleme);
+  void _ezan(const AyarOzeti& ayarlar, Zaman simdi);
   void _bitir();
-  void _dogrula(const Json& cfg);
+  void _dogrula(const AyarOzeti& ayarlar);
   void _ozet_yenile();
   void _aktif_yaz(std::optional<Aktif> yeni);
   std::chrono::steady_clock::time_point _sabit_simdi() const;
 
-  Cekirdek& c;
+  const ZamanlayiciBaglami _b;
   const Zamanlama _zamanlama;
   const VakitListesi _vakit_listesi;  // the times store's day lists, handed to the planner
-  KomutKuyrugu komutlar;
-  mutable std::mutex kilit;    // guards aktif (writes) and medya_ozet; held for nothing else
-  std::optional<Aktif> aktif;  // written by the scheduler thread only, under kilit
-  MedyaOzet medya_ozet;        // guarded by kilit
+  KomutKuyrugu _komutlar;
+  mutable std::mutex _kilit;    // guards _aktif (writes) and _medya_ozet; held for nothing else
+  std::optional<Aktif> _aktif;  // written by the scheduler thread only, under _kilit
+  MedyaOzet _medya_ozet;        // guarded by _kilit
   // Owned by the scheduler thread alone:
-  std::optional<Zaman> test_baslangic;
-  std::optional<Zaman> test_bitis;                                  // set while a test is running
-  std::vector<std::chrono::steady_clock::time_point> dogrulamalar;  // earliest first
+  std::optional<Zaman> _test_baslangic;
+  std::optional<Zaman> _test_bitis;                                  // set while a test runs
+  std::vector<std::chrono::steady_clock::time_point> _dogrulamalar;  // earliest first
   Olay _bitti;                              // set when the thread has handled "cikis"
   std::atomic<bool> _cikis_istendi{false};  // set by cikis: no window is opened any more
   std::atomic<bool> _basladi{false};
   std::thread _is;
 };
 
+// What the network worker works with; owned by the core, outliving the worker.
+struct AgBaglami {
+  VakitDeposu& vakitler;
+  Zamanlayici& zamanlayici;  // told Komut::ayar when new times arrive
+  KayitIslevi log;
+};
+
 class AgIsci {
  public:
-  AgIsci(Cekirdek& c, Zamanlama zamanlama = {});
+  explicit AgIsci(AgBaglami baglam, Zamanlama zamanlama = {});
   // Joins the thread; it must have been told to stop (the core's durdur does that).
   ~AgIsci();
   AgIsci(const AgIsci&) = delete;
@@ -181,11 +190,11 @@ class AgIsci {
  private:
   void _govde();
 
-  Cekirdek& c;
+  const AgBaglami _b;
   const Zamanlama _zamanlama;
   std::mutex _kilit;
   std::condition_variable _var;
-  bool uyan = false;  // guarded by _kilit
+  bool _uyan = false;  // guarded by _kilit
   Olay _bitti;
   std::atomic<bool> _basladi{false};
   std::thread _is;

@@ -5,8 +5,8 @@
 #include "telvaru/konsol.hpp"
 #include "telvaru/arayuz_api.hpp"
 #include "telvaru/cekirdek.hpp"
-#include "telvaru/konsol_girdisi.hpp"
 #include "telvaru/konsol_kabugu.hpp"
+#include "telvaru/platform/konsol_girdisi.hpp"
 #include "telvaru/tekil.hpp"
 
 #include <exception>
@@ -21,7 +21,7 @@ using namespace telvaru;
 int calistir() {
   KonsolKabugu kabuk(std::make_unique<Cekirdek>());
 
-  Kilit kilit;
+  Kilit kilit(KILIT_PORT, [&kabuk](std::string_view mesaj) { kabuk.cekirdek().log(mesaj); });
   if (!kilit.al()) {
     std::cerr << "Telvaru zaten çalışıyor: başka bir kopya tek kopya kilidini (127.0.0.1:"
               << KILIT_PORT << ") tutuyor. Önce onu kapatın.\n";
@@ -34,19 +34,19 @@ int calistir() {
   Api api(kabuk);
 
   std::string islemler;
-  for (auto ad : Api::_islemler()) {
+  for (auto ad : api_islemleri()) {
     if (!islemler.empty()) islemler += ", ";
     islemler += ad;
   }
   KonsolCagrisi cagir = [&](std::string_view ad, const Json& argumanlar) {
-    return api._cagir(ad, argumanlar);
+    return api_cagir(api, ad, argumanlar);
   };
   konsol_calistir([&](const Satir& satir) { return konsol_cevabi(satir, cagir, islemler); },
                   [&] { return kabuk.cikiliyor.load(); }, *girdi, std::cout);
 
   // However the loop ended, the one clean-up runs here on the main thread, then the lock goes.
   kabuk.cikiliyor.store(true);
-  kabuk._temizle();
+  kabuk.temizle();
   kilit.birak();
   return 0;
 }

@@ -3,7 +3,7 @@
 #include "telvaru/medya/mac.hpp"
 
 #include "telvaru/json.hpp"
-#include "telvaru/medya/surec.hpp"
+#include "telvaru/platform/surec.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -11,6 +11,10 @@
 #include <string>
 
 namespace telvaru::medya {
+
+using platform::surec_calistir;
+using platform::SurecHatasi;
+using platform::SurecSonucu;
 
 namespace {
 
@@ -44,7 +48,7 @@ Oynatici oynatici(const Uygulama& u) {
 
 }  // namespace
 
-std::string _osa(const std::string& betik, double zaman, const std::string& arac) {
+std::string osa_calistir(const std::string& betik, double zaman, const std::string& arac) {
   SurecSonucu sonuc;
   try {
     sonuc = surec_calistir(arac, {"-e", betik}, zaman);
@@ -90,7 +94,8 @@ std::string applescript_metni(std::string_view metin) {
   return sonuc;
 }
 
-std::string _koru(std::string_view uyg, std::string_view komut, std::string_view varsayilan) {
+std::string korumali_betik(std::string_view uyg, std::string_view komut,
+                           std::string_view varsayilan) {
   const std::string ad = applescript_metni(uyg);
   std::string betik = "if application " + ad + " is running then\n";
   betik += "  tell application " + ad + " to ";
@@ -99,13 +104,13 @@ std::string _koru(std::string_view uyg, std::string_view komut, std::string_view
   return betik;
 }
 
-std::string _osa_tek(const BetikCalistirici& osa, std::string_view ifade) {
+std::string osa_ifade(const BetikCalistirici& osa, std::string_view ifade) {
   return osa("return (" + std::string(ifade) + ") as text", ZAMAN_ASIMI);
 }
 
 MacArka::MacArka(BetikCalistirici osa, CalismaDenetimi calisiyor_mu)
     : _osa(osa ? std::move(osa) : BetikCalistirici([](const std::string& betik, double zaman) {
-        return telvaru::medya::_osa(betik, zaman);
+        return telvaru::medya::osa_calistir(betik, zaman);
       })),
       _calisiyor(calisiyor_mu
                      ? std::move(calisiyor_mu)
@@ -118,7 +123,7 @@ std::span<const Uygulama> MacArka::_uygulamalar(bool sadece_spotify) const {
 std::string MacArka::_calistir(const std::string& uyg, std::string_view komut,
                                std::string_view varsayilan) {
   try {
-    std::string cikti = _osa(_koru(uyg, komut, varsayilan), ZAMAN_ASIMI);
+    std::string cikti = _osa(korumali_betik(uyg, komut, varsayilan), ZAMAN_ASIMI);
     std::lock_guard kilit(_kilit);
     _izin_yok.erase(uyg);
     return cikti;
@@ -195,7 +200,7 @@ bool MacArka::herhangi_oynat(bool sadece_spotify) {
 std::optional<double> MacArka::ses_al() {
   std::string cikti;
   try {
-    cikti = _osa_tek(_osa, "output volume of (get volume settings)");
+    cikti = osa_ifade(_osa, "output volume of (get volume settings)");
   } catch (const OsaHatasi&) {
     return std::nullopt;
   }
@@ -206,7 +211,7 @@ std::optional<double> MacArka::ses_al() {
 
 bool MacArka::sessiz_mi() {
   try {
-    return _osa_tek(_osa, "output muted of (get volume settings)") == "true";
+    return osa_ifade(_osa, "output muted of (get volume settings)") == "true";
   } catch (const OsaHatasi&) {
     return false;
   }

@@ -49,8 +49,8 @@ using CalismaDenetimi = std::function<bool(const std::string& uyg)>;
 
 // The real script runner: `arac -e betik`, output and error output captured and trimmed, killed
 // after `zaman` seconds.
-std::string _osa(const std::string& betik, double zaman = ZAMAN_ASIMI,
-                 const std::string& arac = std::string(OSASCRIPT));
+std::string osa_calistir(const std::string& betik, double zaman = ZAMAN_ASIMI,
+                         const std::string& arac = std::string(OSASCRIPT));
 // The real running check: `arac -xq uyg` exits with 0. A tool that cannot be started or does not
 // finish in time counts as "not running".
 bool calisiyor(const std::string& uyg, const std::string& arac = std::string(PGREP),
@@ -63,10 +63,11 @@ std::string applescript_metni(std::string_view metin);
 // The script that sends `komut` to `uyg` only if it runs (so the script never launches it) and
 // otherwise returns the text `varsayilan`. The application name and the default are written as
 // escaped literals; `komut` is a command of this program, never outside text.
-std::string _koru(std::string_view uyg, std::string_view komut, std::string_view varsayilan = "");
+std::string korumali_betik(std::string_view uyg, std::string_view komut,
+                           std::string_view varsayilan = "");
 
 // Runs the script that returns the expression `ifade` as text.
-std::string _osa_tek(const BetikCalistirici& osa, std::string_view ifade);
+std::string osa_ifade(const BetikCalistirici& osa, std::string_view ifade);
 
 class MacArka : public Arka {
  public:

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include "telvaru/hata.hpp"
+
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -16,15 +18,7 @@ namespace telvaru::medya {
 namespace {
 
 // The text of the error being handled; call only inside a catch block.
-std::string hata_metni() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "bilinmeyen hata";
-  }
-}
+std::string hata_metni() { return telvaru::hata_metni(std::current_exception()); }
 
 // A level as the backend reported it, made safe to keep: NaN counts as unreadable, anything
 // else is held to 0..1.
@@ -238,7 +232,8 @@ void SesKontrol::kurtar() {
   _durum.guncelle(Json{{"kayitli_ses", nullptr}});
 }
 
-bool SesKontrol::program_uygula(int yuzde, bool onceden_kapali, bool baslat, bool sadece_spotify) {
+bool SesKontrol::program_uygula(int yuzde, const ProgramSecenekleri& secenekler) {
+  const bool sadece_spotify = secenekler.sadece_spotify;
   const double seviye = std::clamp(yuzde, 0, 100) / 100.0;
   if (yuzde <= 0) _kapanis_duraklat(sadece_spotify);
 
@@ -260,7 +255,7 @@ bool SesKontrol::program_uygula(int yuzde, bool onceden_kapali, bool baslat, boo
     _log("Ses programı: ses %" + std::to_string(yuzde) + ".");
   }
 
-  if (yuzde > 0 && onceden_kapali && baslat) {
+  if (yuzde > 0 && secenekler.onceden_kapali && secenekler.baslat) {
     try {
       if (!_arka->caliyor_mu(sadece_spotify).value_or(false)) return _muzik_baslat(sadece_spotify);
     } catch (...) {

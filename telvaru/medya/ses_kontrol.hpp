@@ -32,6 +32,13 @@ struct AnaSes {
 // Writes one line to the activity log; never fails.
 using KayitFonksiyonu = std::function<void(const std::string&)>;
 
+// How a step of the volume program is applied.
+struct ProgramSecenekleri {
+  bool onceden_kapali = false;  // the step applied before this one was a closing
+  bool baslat = false;          // the settings allow starting the music after a closing
+  bool sadece_spotify = false;  // only Spotify is paused and started
+};
+
 class SesKontrol {
  public:
   // `arka` is owned by the controller (a null pointer gives the null backend). `durum` is the state
@@ -56,7 +63,7 @@ class SesKontrol {
   // Applies a step of the volume program (`yuzde` percent; 0 or less is a closing that pauses
   // the music). Returns true if it started music (first non-zero step after a closing, when
   // `baslat` is set and nothing plays).
-  bool program_uygula(int yuzde, bool onceden_kapali, bool baslat, bool sadece_spotify);
+  bool program_uygula(int yuzde, const ProgramSecenekleri& secenekler);
   // Checks a start that program_uygula reported; tries to start again if nothing plays.
   // Returns true if music plays.
   bool baslamayi_dogrula(bool sadece_spotify);

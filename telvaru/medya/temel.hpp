@@ -16,6 +16,12 @@ namespace telvaru::medya {
 inline constexpr std::string_view DURAKLAT = "duraklat";
 inline constexpr std::string_view KIS = "kis";
 
+// The two ways of silencing a pause window: pause what plays, or turn the master volume down.
+enum class Mod { duraklat, kis };
+
+// The stored text of a mode: DURAKLAT or KIS.
+constexpr std::string_view mod_adi(Mod m) { return m == Mod::kis ? KIS : DURAKLAT; }
+
 // Per-application media control is not available on this system.
 class MedyaYok : public std::runtime_error {
  public:

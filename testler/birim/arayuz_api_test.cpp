@@ -73,7 +73,7 @@ TEST_F(ApiTesti, IslemlerBildirildigiSirada) {
   const std::array<std::string_view, 12> beklenen{
       "baslangic",      "durum", "iller", "ilceler",      "ayarlar", "ayarlar_kaydet",
       "program_kaydet", "test",  "devam", "otomasyon_ac", "gizle",   "cikis"};
-  EXPECT_EQ(Api::_islemler(), beklenen);
+  EXPECT_EQ(api_islemleri(), beklenen);
 }
 
 TEST_F(ApiTesti, BaslangicSekizBuyukHarfliCihaz) {
@@ -85,7 +85,7 @@ TEST_F(ApiTesti, BaslangicSekizBuyukHarfliCihaz) {
   const std::string cihaz = b["cihaz"];
   ASSERT_EQ(cihaz.size(), 8u);
   for (char h : cihaz) EXPECT_FALSE(h >= 'a' && h <= 'z') << cihaz;
-  std::string beklenen = cekirdek->cihaz.substr(0, 8);
+  std::string beklenen = cekirdek->cihaz().substr(0, 8);
   for (char& h : beklenen) h = static_cast<char>(std::toupper(static_cast<unsigned char>(h)));
   EXPECT_EQ(cihaz, beklenen);
   EXPECT_EQ(Api(kabuk, mac()).baslangic()["otomatik_destek"], true);
@@ -161,7 +161,7 @@ TEST_F(ApiTesti, AyarlarKaydetIlceMesajlari) {
 }
 
 TEST_F(ApiTesti, AyarlarKaydetVeriTurleri) {
-  const Json once = cekirdek->ayarlar.kopya();
+  const Json once = cekirdek->ayarlar().kopya();
   // Empty values stand for an empty object: the stored settings are saved again.
   for (const Json& bos : {Json(nullptr), Json(false), Json(0), Json(""), Json::array()}) {
     EXPECT_EQ(api.ayarlar_kaydet(bos)["mesaj"], "Kaydedildi.") << bos;
@@ -174,13 +174,13 @@ TEST_F(ApiTesti, AyarlarKaydetVeriTurleri) {
   Json cevap = api.ayarlar_kaydet({{"once_dk", "7.5"}});
   EXPECT_EQ(cevap["ok"], false);
   EXPECT_NE(cevap["mesaj"], BEKLENMEYEN_HATA);
-  EXPECT_EQ(cekirdek->ayarlar.kopya(), once);
+  EXPECT_EQ(cekirdek->ayarlar().kopya(), once);
   EXPECT_EQ(ayar_dosyasi(), once);
 }
 
 TEST_F(ApiTesti, OtomatikDesteklenmezseUyarmazVeYanlisGosterir) {
   EXPECT_EQ(api.ayarlar_kaydet({{"otomatik_baslat", true}})["uyari"], false);
-  EXPECT_EQ(cekirdek->ayarlar["otomatik_baslat"], true);
+  EXPECT_EQ(cekirdek->ayarlar()["otomatik_baslat"], true);
   Json a = api.ayarlar();
   EXPECT_EQ(a["ok"], true);
   EXPECT_EQ(a["ayarlar"]["otomatik_baslat"], false);
@@ -201,8 +201,8 @@ TEST_F(ApiTesti, OtomatikGirisMacte) {
   // Without the field: the entry goes, the stored choice stays, the page sees false.
   EXPECT_EQ(m.ayarlar_kaydet({{"once_dk", 5}})["uyari"], false);
   EXPECT_FALSE(std::filesystem::exists(plist));
-  EXPECT_EQ(cekirdek->ayarlar["otomatik_baslat"], true);
-  EXPECT_EQ(cekirdek->ayarlar["once_dk"], 5);
+  EXPECT_EQ(cekirdek->ayarlar()["otomatik_baslat"], true);
+  EXPECT_EQ(cekirdek->ayarlar()["once_dk"], 5);
   EXPECT_EQ(m.ayarlar()["ayarlar"]["otomatik_baslat"], false);
 }
 
@@ -217,20 +217,20 @@ TEST_F(ApiTesti, OtomatikYazilamazsaUyariVeAyarlarKaydedilir) {
   const std::string mesaj = cevap["mesaj"];
   EXPECT_EQ(mesaj.rfind("Otomatik başlatma ayarlanamadı: ", 0), 0u) << mesaj;
   EXPECT_GT(mesaj.size(), std::string("Otomatik başlatma ayarlanamadı: ").size());
-  EXPECT_EQ(cekirdek->ayarlar["once_dk"], 9);
+  EXPECT_EQ(cekirdek->ayarlar()["once_dk"], 9);
 }
 
 TEST_F(ApiTesti, ProgramKaydet) {
   EXPECT_EQ(api.program_kaydet(Json::parse("[[600, 50], [600, 32], [1500, 10], \"x\"]"), 1, ""),
             (Json{{"ok", true}, {"adimlar", {{600, 30}}}}));
-  EXPECT_EQ(cekirdek->ayarlar["program"], Json::parse("[[600, 30]]"));
-  EXPECT_EQ(cekirdek->ayarlar["program_acik"], true);
-  EXPECT_EQ(cekirdek->ayarlar["program_baslat"], false);
+  EXPECT_EQ(cekirdek->ayarlar()["program"], Json::parse("[[600, 30]]"));
+  EXPECT_EQ(cekirdek->ayarlar()["program_acik"], true);
+  EXPECT_EQ(cekirdek->ayarlar()["program_baslat"], false);
   EXPECT_EQ(api.program_kaydet(Json::parse("[[-1, 5], [1]]"), true, true)["adimlar"],
             Json::array());
   EXPECT_EQ(api.program_kaydet(nullptr, false, false)["adimlar"], Json::array());
   EXPECT_EQ(api.program_kaydet("x", true, true), red(BEKLENMEYEN_HATA));
-  EXPECT_EQ(cekirdek->ayarlar["program_acik"], false);
+  EXPECT_EQ(cekirdek->ayarlar()["program_acik"], false);
 }
 
 TEST_F(ApiTesti, KomutlarVeKabuk) {
@@ -245,21 +245,21 @@ TEST_F(ApiTesti, KomutlarVeKabuk) {
 }
 
 TEST_F(ApiTesti, AdlaCagri) {
-  EXPECT_FALSE(api._cagir("yok", Json::array()).has_value());
-  EXPECT_FALSE(api._cagir("_guvenli", Json::array()).has_value());
-  EXPECT_FALSE(api._cagir("Durum", Json::array()).has_value());
-  EXPECT_EQ(api._cagir("gizle", Json::array()), (Json{{"ok", true}}));
+  EXPECT_FALSE(api_cagir(api, "yok", Json::array()).has_value());
+  EXPECT_FALSE(api_cagir(api, "_guvenli", Json::array()).has_value());
+  EXPECT_FALSE(api_cagir(api, "Durum", Json::array()).has_value());
+  EXPECT_EQ(api_cagir(api, "gizle", Json::array()), (Json{{"ok", true}}));
   EXPECT_EQ(kabuk.gizlenen, 1);
 
   cevaplar["/ilceler/539"] = R"([{"id": 1, "ad": "A"}])";
-  EXPECT_EQ((*api._cagir("ilceler", Json::array({"539"})))["liste"].size(), 1u);
+  EXPECT_EQ((*api_cagir(api, "ilceler", Json::array({"539"})))["liste"].size(), 1u);
 
   // A wrong number of arguments is a failure that the wrapper logs and answers.
-  EXPECT_EQ(api._cagir("ilceler", Json::array()), red(BEKLENMEYEN_HATA));
-  EXPECT_EQ(api._cagir("gizle", Json::array({1})), red(BEKLENMEYEN_HATA));
-  EXPECT_EQ(api._cagir("program_kaydet", Json::array({Json::array(), true})),
+  EXPECT_EQ(api_cagir(api, "ilceler", Json::array()), red(BEKLENMEYEN_HATA));
+  EXPECT_EQ(api_cagir(api, "gizle", Json::array({1})), red(BEKLENMEYEN_HATA));
+  EXPECT_EQ(api_cagir(api, "program_kaydet", Json::array({Json::array(), true})),
             red(BEKLENMEYEN_HATA));
-  EXPECT_EQ(api._cagir("durum", Json::object()), red(BEKLENMEYEN_HATA));
+  EXPECT_EQ(api_cagir(api, "durum", Json::object()), red(BEKLENMEYEN_HATA));
   EXPECT_EQ(kabuk.gizlenen, 1);
   const std::string k = kayit();
   EXPECT_NE(k.find("Arayüz hatası (ilceler): 1 argüman bekleniyordu, 0 geldi"), std::string::npos)

@@ -10,7 +10,7 @@ namespace {
 
 using test::GeciciKlasor;
 
-TEST(Ayarlar, DefaultsWithoutFiles) {
+TEST(Ayarlar, DosyasizVarsayilanlar) {
   GeciciKlasor k;
   Depo ayarlar = ayarlar_yukle();
   Depo durum = durum_yukle();
@@ -21,7 +21,7 @@ TEST(Ayarlar, DefaultsWithoutFiles) {
                                             "[1395,0]]"));
 }
 
-TEST(Ayarlar, SavedImsakFlagEnablesAllFiveThroughTheMerge) {
+TEST(Ayarlar, KayitliImsakBayragiBirlesmeyleBesiniDeAcar) {
   GeciciKlasor k;
   k.yaz("ayarlar.json", R"({"vakitler": {"Imsak": true}, "program": []})");
   Depo ayarlar = ayarlar_yukle();
@@ -30,7 +30,7 @@ TEST(Ayarlar, SavedImsakFlagEnablesAllFiveThroughTheMerge) {
   EXPECT_EQ(ayarlar["ilce_id"], Json("9541"));
 }
 
-TEST(Ayarlar, FileFormAfterAnUpdate) {
+TEST(Ayarlar, GuncellemedenSonraDosyaBicimi) {
   GeciciKlasor k;
   Depo ayarlar = ayarlar_yukle();
   ayarlar.guncelle({{"once_dk", 5}});
@@ -85,7 +85,7 @@ TEST(Ayarlar, FileFormAfterAnUpdate) {
   EXPECT_EQ(k.oku("ayarlar.json"), beklenen);
 }
 
-TEST(AcikKodlar, ReadsTheFlagsByTheirTruthValue) {
+TEST(AcikKodlar, BayraklariDogrulukDegeriyleOkur) {
   struct {
     const char* cfg;
     KodKumesi beklenen;
@@ -102,7 +102,7 @@ TEST(AcikKodlar, ReadsTheFlagsByTheirTruthValue) {
   for (const auto& d : durumlar) EXPECT_EQ(acik_kodlar(Json::parse(d.cfg)), d.beklenen) << d.cfg;
 }
 
-TEST(Vakitler, TableOrderAndNames) {
+TEST(Vakitler, TabloSirasiVeAdlar) {
   ASSERT_EQ(VAKITLER.size(), KODLAR.size());
   for (std::size_t i = 0; i < KODLAR.size(); ++i) EXPECT_EQ(VAKITLER[i].kod, KODLAR[i]);
   EXPECT_EQ(vakit_adi("Imsak"), "Sabah");

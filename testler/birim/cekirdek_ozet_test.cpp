@@ -31,9 +31,9 @@ std::string tarih_metni(Gun g) {
 
 TEST(CekirdekOzet, KaynaklardanDerlenir) {
   test::GeciciKlasor klasor;
-  // The times store counts days from the computer's real date, so the cache covers today and
-  // tomorrow of the real calendar, and the core's clock stands at 10:00 today.
-  const Gun bugun = bugun_tarihi();
+  // The times store counts days from the core's clock, which stands at 10:00 on a fixed day; the
+  // cache covers that day and the next.
+  const Gun bugun{std::chrono::year{2026}, std::chrono::October, std::chrono::day{13}};
   const Json gun = {{"Imsak", "05:30"},
                     {"Ogle", "13:11"},
                     {"Ikindi", "16:20"},

@@ -16,16 +16,16 @@ std::unique_ptr<Cekirdek> cekirdek() {
                                     std::make_unique<medya::Arka>(), [] { return an(13, 0); });
 }
 
-TEST(CekirdekKurulum, LoadsTheStoresAndTheDistrictsCachedDays) {
+TEST(CekirdekKurulum, DepolariVeIlceninOnbellektekiGunleriniYukler) {
   GeciciKlasor klasor;
   vakit_onbellegi_yaz(klasor.yol(), "9541", test_gunleri());
   auto c = cekirdek();
-  EXPECT_EQ(c->ayarlar.get("ilce_id"), "9541");
-  EXPECT_EQ(c->vakitler.ilce_id(), "9541");
-  EXPECT_EQ(c->vakitler.vakit_listesi(TEST_GUNU).size(), 5u);
-  EXPECT_EQ(c->cihaz.size(), 36u);
+  EXPECT_EQ(c->ayarlar().get("ilce_id"), "9541");
+  EXPECT_EQ(c->vakitler().ilce_id(), "9541");
+  EXPECT_EQ(c->vakitler().vakit_listesi(TEST_GUNU).size(), 5u);
+  EXPECT_EQ(c->cihaz().size(), 36u);
   EXPECT_EQ(c->simdi(), an(13, 0));
-  EXPECT_FALSE(c->zamanlayici.bitti());
+  EXPECT_FALSE(c->zamanlayici().bitti());
   EXPECT_TRUE(kayit_mesajlari(klasor.yol()).empty());  // nothing ran, nothing was logged
 }
 
@@ -44,12 +44,12 @@ const char* SONRA_HATA = "Ezandan sonraki dakika bir tam sayı olmalı.";
 
 class AyarKaydiTest : public ::testing::TestWithParam<Kaydetme> {};
 
-TEST_P(AyarKaydiTest, ChecksClampsAndWritesOnce) {
+TEST_P(AyarKaydiTest, DenetlerSinirlarVeBirKezYazar) {
   const auto& k = GetParam();
   GeciciKlasor klasor;
   if (!k.onceki.empty()) json_yaz("ayarlar.json", k.onceki);
   auto c = cekirdek();
-  const Json once = c->ayarlar.kopya();
+  const Json once = c->ayarlar().kopya();
   const std::string dosya_once = klasor.oku("ayarlar.json");
 
   if (k.hata) {
@@ -59,14 +59,14 @@ TEST_P(AyarKaydiTest, ChecksClampsAndWritesOnce) {
     } catch (const GirdiHatasi& e) {
       EXPECT_STREQ(e.what(), k.hata);
     }
-    EXPECT_EQ(c->ayarlar.kopya(), once);
+    EXPECT_EQ(c->ayarlar().kopya(), once);
     EXPECT_EQ(klasor.oku("ayarlar.json"), dosya_once);
-    EXPECT_EQ(c->vakitler.ilce_id(), once["ilce_id"].get<std::string>());
+    EXPECT_EQ(c->vakitler().ilce_id(), once["ilce_id"].get<std::string>());
     return;
   }
 
   EXPECT_EQ(c->ayarlar_kaydet(k.girdi), k.sonuc);
-  const Json sonra = c->ayarlar.kopya();
+  const Json sonra = c->ayarlar().kopya();
   for (auto& [anahtar, deger] : k.beklenen.items()) {
     EXPECT_EQ(sonra[anahtar], deger) << anahtar;
   }
@@ -76,7 +76,7 @@ TEST_P(AyarKaydiTest, ChecksClampsAndWritesOnce) {
   }
   EXPECT_FALSE(sonra.contains("bilinmeyen"));
   EXPECT_EQ(json_oku("ayarlar.json"), sonra);
-  EXPECT_EQ(c->vakitler.ilce_id(), sonra["ilce_id"].get<std::string>());
+  EXPECT_EQ(c->vakitler().ilce_id(), sonra["ilce_id"].get<std::string>());
 }
 
 const std::string UZUN_AD = [] {
@@ -88,25 +88,25 @@ const std::string UZUN_AD = [] {
 INSTANTIATE_TEST_SUITE_P(
     Girdiler, AyarKaydiTest,
     ::testing::Values(
-        Kaydetme{"IlceLetters", {}, {{"ilce_id", "95a1"}}, {}, false, IL_ILCE},
-        Kaydetme{"IlceNull", {}, {{"ilce_id", nullptr}}, {}, false, IL_ILCE},
-        Kaydetme{"IlceEmpty", {}, {{"ilce_id", ""}}, {}, false, IL_ILCE},
-        Kaydetme{"IlceNegative", {}, {{"ilce_id", -5}}, {}, false, IL_ILCE},
-        Kaydetme{"IlceFraction", {}, {{"ilce_id", 95.5}}, {}, false, IL_ILCE},
-        Kaydetme{"IlceBoolean", {}, {{"ilce_id", true}}, {}, false, IL_ILCE},
-        Kaydetme{"IlceBlank", {}, {{"ilce_id", " 9541"}}, {}, false, IL_ILCE},
-        Kaydetme{"SehirBad", {}, {{"sehir_id", "abc"}, {"once_dk", 5}}, {}, false, IL_ILCE},
-        Kaydetme{"StoredIdBad", {{"sehir_id", "x"}}, {{"once_dk", 5}}, {}, false, IL_ILCE},
-        Kaydetme{"OnceFractionText", {}, {{"once_dk", "7.5"}}, {}, false, ONCE_HATA},
-        Kaydetme{"OnceNull", {}, {{"once_dk", nullptr}}, {}, false, ONCE_HATA},
-        Kaydetme{"SonraText", {}, {{"sonra_dk", "on"}}, {}, false, SONRA_HATA},
-        Kaydetme{"IlceNumber", {}, {{"ilce_id", 9541}}, {{"ilce_id", "9541"}}, false},
-        Kaydetme{"NewDistrict",
+        Kaydetme{"IlceHarfli", {}, {{"ilce_id", "95a1"}}, {}, false, IL_ILCE},
+        Kaydetme{"IlceYok", {}, {{"ilce_id", nullptr}}, {}, false, IL_ILCE},
+        Kaydetme{"IlceBos", {}, {{"ilce_id", ""}}, {}, false, IL_ILCE},
+        Kaydetme{"IlceEksi", {}, {{"ilce_id", -5}}, {}, false, IL_ILCE},
+        Kaydetme{"IlceKesirli", {}, {{"ilce_id", 95.5}}, {}, false, IL_ILCE},
+        Kaydetme{"IlceMantiksal", {}, {{"ilce_id", true}}, {}, false, IL_ILCE},
+        Kaydetme{"IlceBosluk", {}, {{"ilce_id", " 9541"}}, {}, false, IL_ILCE},
+        Kaydetme{"SehirKotu", {}, {{"sehir_id", "abc"}, {"once_dk", 5}}, {}, false, IL_ILCE},
+        Kaydetme{"KayitliKimlikKotu", {{"sehir_id", "x"}}, {{"once_dk", 5}}, {}, false, IL_ILCE},
+        Kaydetme{"OnceKesirliMetin", {}, {{"once_dk", "7.5"}}, {}, false, ONCE_HATA},
+        Kaydetme{"OnceYok", {}, {{"once_dk", nullptr}}, {}, false, ONCE_HATA},
+        Kaydetme{"SonraMetin", {}, {{"sonra_dk", "on"}}, {}, false, SONRA_HATA},
+        Kaydetme{"IlceSayi", {}, {{"ilce_id", 9541}}, {{"ilce_id", "9541"}}, false},
+        Kaydetme{"YeniIlce",
                  {},
                  {{"ilce_id", 9542}, {"ilce_adi", "KADIKÖY"}},
                  {{"ilce_id", "9542"}, {"ilce_adi", "KADIKÖY"}},
                  true},
-        Kaydetme{"OnlyOnce",
+        Kaydetme{"YalnizOnce",
                  {},
                  {{"once_dk", 45}, {"bilinmeyen", 1}, {"fade_sn", 9}},
                  {{"once_dk", 30},
@@ -125,15 +125,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Aksam", true},
                     {"Yatsi", true}}}},
                  false},
-        Kaydetme{"OnceNegative", {}, {{"once_dk", -5}}, {{"once_dk", 0}}},
-        Kaydetme{"SonraZero", {}, {{"sonra_dk", 0}}, {{"sonra_dk", 1}}},
-        Kaydetme{"SonraLarge", {}, {{"sonra_dk", 120}}, {{"sonra_dk", 90}}},
-        Kaydetme{"OnceText", {}, {{"once_dk", "7"}}, {{"once_dk", 7}}},
-        Kaydetme{"OnceFraction", {}, {{"once_dk", 7.9}}, {{"once_dk", 7}}},
-        Kaydetme{"ModOther", {{"mod", "kis"}}, {{"mod", "sessiz"}}, {{"mod", "duraklat"}}},
+        Kaydetme{"OnceEksi", {}, {{"once_dk", -5}}, {{"once_dk", 0}}},
+        Kaydetme{"SonraSifir", {}, {{"sonra_dk", 0}}, {{"sonra_dk", 1}}},
+        Kaydetme{"SonraBuyuk", {}, {{"sonra_dk", 120}}, {{"sonra_dk", 90}}},
+        Kaydetme{"OnceMetin", {}, {{"once_dk", "7"}}, {{"once_dk", 7}}},
+        Kaydetme{"OnceKesirli", {}, {{"once_dk", 7.9}}, {{"once_dk", 7}}},
+        Kaydetme{"ModBaska", {{"mod", "kis"}}, {{"mod", "sessiz"}}, {{"mod", "duraklat"}}},
         Kaydetme{"ModKis", {}, {{"mod", "kis"}}, {{"mod", "kis"}}},
-        Kaydetme{"ModMissingKeeps", {{"mod", "kis"}}, Json::object(), {{"mod", "kis"}}},
-        Kaydetme{"EmptyNameKeeps",
+        Kaydetme{"ModYoksaKorunur", {{"mod", "kis"}}, Json::object(), {{"mod", "kis"}}},
+        Kaydetme{"BosAdKorunur",
                  {},
                  {{"ilce_adi", ""}, {"sehir_adi", nullptr}},
                  {{"ilce_adi", "İSTANBUL"}, {"sehir_adi", "İSTANBUL"}}},
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"sadece_spotify", true}, {"otomatik_baslat", false}}}),
     [](const auto& bilgi) { return std::string{bilgi.param.ad}; });
 
-TEST(ProgramKaydi, NormalisesAndStoresTheSwitchesAsTruthValues) {
+TEST(ProgramKaydi, NormallestirirVeAnahtarlariDogrulukDegeriOlarakSaklar) {
   GeciciKlasor klasor;
   auto c = cekirdek();
   auto liste = c->program_kaydet(Json::parse(R"([[450, 12], [450, 33], ["480", "50"], [1440, 5],
@@ -171,15 +171,15 @@ TEST(ProgramKaydi, NormalisesAndStoresTheSwitchesAsTruthValues) {
                                  0, "evet");
   std::vector<Adim> beklenen{{90, 100}, {450, 35}, {480, 50}};
   EXPECT_EQ(liste, beklenen);
-  EXPECT_EQ(c->ayarlar.get("program"), Json::parse("[[90, 100], [450, 35], [480, 50]]"));
-  EXPECT_EQ(c->ayarlar.get("program_acik"), false);
-  EXPECT_EQ(c->ayarlar.get("program_baslat"), true);
+  EXPECT_EQ(c->ayarlar().get("program"), Json::parse("[[90, 100], [450, 35], [480, 50]]"));
+  EXPECT_EQ(c->ayarlar().get("program_acik"), false);
+  EXPECT_EQ(c->ayarlar().get("program_baslat"), true);
 
   EXPECT_TRUE(c->program_kaydet(nullptr, true, true).empty());
-  EXPECT_EQ(c->ayarlar.get("program"), Json::array());
+  EXPECT_EQ(c->ayarlar().get("program"), Json::array());
 }
 
-TEST(Kayit, LineForm) {
+TEST(Kayit, SatirBicimi) {
   EXPECT_EQ(kayit_satiri(zaman_yap(TEST_GUNU, 14, 5, 9), "Telvaru başladı."),
             "13.10 14:05:09  Telvaru başladı.");
   EXPECT_EQ(kayit_satiri(
@@ -208,7 +208,7 @@ struct Dondurme {
 
 class KayitDondurmeTest : public ::testing::TestWithParam<Dondurme> {};
 
-TEST_P(KayitDondurmeTest, MovesTheLogAsideOnlyPastTheLimit) {
+TEST_P(KayitDondurmeTest, KaydiYalnizcaSiniriAsincaKenaraAlir) {
   const auto& d = GetParam();
   GeciciKlasor klasor;
   auto c = cekirdek();
@@ -231,21 +231,23 @@ TEST_P(KayitDondurmeTest, MovesTheLogAsideOnlyPastTheLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boyutlar, KayitDondurmeTest,
-                         ::testing::Values(Dondurme{"Empty", 0, false},
-                                           Dondurme{"ExactlyTheLimit", KAYIT_SINIRI, false},
-                                           Dondurme{"OneByteMore", KAYIT_SINIRI + 1, true}),
+                         ::testing::Values(Dondurme{"Bos", 0, false},
+                                           Dondurme{"TamSinirda", KAYIT_SINIRI, false},
+                                           Dondurme{"BirBaytFazla", KAYIT_SINIRI + 1, true}),
                          [](const auto& bilgi) { return std::string{bilgi.param.ad}; });
 
-TEST(Kayit, AnUnwritableFolderLosesTheLineQuietly) {
+TEST(Kayit, YazilamayanKlasordeSatirSessizceKaybolur) {
   GeciciKlasor klasor;
-  auto c = cekirdek();
   // A data folder below a regular file can be neither created nor written, also as root.
   GeciciKlasor baska(false);
   baska.yaz("dosya", "");
-  ::setenv("TELVARU_VERI", (baska.yol() / "dosya" / "veri").c_str(), 1);
-  c->log("kaybolur");
-  ::setenv("TELVARU_VERI", klasor.yol().c_str(), 1);
-  c->log("yazılır");
+  const auto yazilamaz = baska.yol() / "dosya" / "veri";
+  Kayit kayip(yazilamaz);
+  kayip.yaz("kaybolur");
+  kayip.yaz("yine kaybolur");
+  EXPECT_FALSE(std::filesystem::exists(yazilamaz / "kayit.txt"));
+  Kayit kayit(klasor.yol());
+  kayit.yaz("yazılır");
   EXPECT_EQ(kayit_mesajlari(klasor.yol()), std::vector<std::string>{"yazılır"});
 }
 

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::GeciciKlasor;
 
-TEST(VeriKlasoru, EnvironmentVariableNamesTheFolderUnchanged) {
+TEST(VeriKlasoru, OrtamDegiskeniKlasoruDegistirmedenVerir) {
   GeciciKlasor k;
   ::setenv("TELVARU_VERI", (k.yol() / "alt" / "klasor").c_str(), 1);
   EXPECT_EQ(veri_klasoru(), k.yol() / "alt" / "klasor");
@@ -22,7 +22,7 @@ TEST(VeriKlasoru, EnvironmentVariableNamesTheFolderUnchanged) {
   EXPECT_EQ(yol("ayarlar.json"), k.yol() / "alt" / "klasor" / "ayarlar.json");
 }
 
-TEST(VeriKlasoru, EmptyVariableFallsBackToTheConfigFolder) {
+TEST(VeriKlasoru, BosDegiskendeAyarKlasorunaDuser) {
   GeciciKlasor k;
   ::setenv("TELVARU_VERI", "", 1);
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -36,7 +36,7 @@ TEST(VeriKlasoru, EmptyVariableFallsBackToTheConfigFolder) {
   }
 }
 
-TEST(VeriKlasoru, RemovedFolderIsCreatedAgainAtTheNextAccess) {
+TEST(VeriKlasoru, SilinenKlasorSonrakiErisimdeYenidenKurulur) {
   GeciciKlasor k;
   json_yaz("a.json", Json{{"x", 1}});
   fs::remove_all(k.yol());
@@ -44,7 +44,7 @@ TEST(VeriKlasoru, RemovedFolderIsCreatedAgainAtTheNextAccess) {
   EXPECT_EQ(json_oku("a.json"), (Json{{"x", 2}}));
 }
 
-TEST(VeriKlasoru, FolderNameWithLettersBeyondAsciiIsWrittenAndRead) {
+TEST(VeriKlasoru, AsciiDisiHarfliKlasorYazilirVeOkunur) {
   GeciciKlasor k;
   const fs::path klasor = k.yol() / fs::path(u8"Işık Ayşe") / fs::path(u8"Дом");
   ::setenv("TELVARU_VERI", reinterpret_cast<const char*>(klasor.u8string().c_str()), 1);
@@ -55,7 +55,7 @@ TEST(VeriKlasoru, FolderNameWithLettersBeyondAsciiIsWrittenAndRead) {
   EXPECT_TRUE(fs::is_regular_file(klasor / "cihaz.json"));
 }
 
-TEST(JsonOku, BadBytesGiveTheDefault) {
+TEST(JsonOku, BozukBaytlarVarsayilaniVerir) {
   GeciciKlasor k;
   std::string derin(100000, '[');
   struct {
@@ -79,7 +79,7 @@ TEST(JsonOku, BadBytesGiveTheDefault) {
   EXPECT_EQ(json_oku("yok.json"), Json(nullptr));
 }
 
-TEST(JsonOku, AnyJsonTypeIsReturnedAsItIs) {
+TEST(JsonOku, HerJsonTuruOlduguGibiDoner) {
   GeciciKlasor k;
   k.yaz("dizi.json", "[1, \"İ\", null]");
   k.yaz("sayi.json", "42");
@@ -87,7 +87,7 @@ TEST(JsonOku, AnyJsonTypeIsReturnedAsItIs) {
   EXPECT_EQ(json_oku("sayi.json"), Json(42));
 }
 
-TEST(JsonYaz, WritesTheProgramsFileForm) {
+TEST(JsonYaz, PrograminDosyaBiciminiYazar) {
   GeciciKlasor k;
   Json veri = Json::parse(R"({"b": "İSTANBUL", "a": [1, [2, 3]], "bos": {}, "liste": [],
                               "ic": {"x": true}, "kesir": 1.5, "yol": "a\"b\\c"})");
@@ -113,7 +113,7 @@ TEST(JsonYaz, WritesTheProgramsFileForm) {
   EXPECT_FALSE(fs::exists(k.yol() / "bicim.json.tmp"));
 }
 
-TEST(JsonYaz, FailedWriteRaisesAndKeepsThePreviousFile) {
+TEST(JsonYaz, BasarisizYazmaHataVerirOncekiDosyaKalir) {
   GeciciKlasor k;
   json_yaz("hedef.json", Json{{"eski", true}});
   // The temporary file's place is taken by a folder, so the write cannot even start.
@@ -127,7 +127,7 @@ TEST(JsonYaz, FailedWriteRaisesAndKeepsThePreviousFile) {
   EXPECT_TRUE(fs::is_directory(k.yol() / "klasor.json"));
 }
 
-TEST(CihazKimligi, CreatesAVersion4UuidOnceAndKeepsIt) {
+TEST(CihazKimligi, BirKezSurum4UuidUretirVeSaklar) {
   GeciciKlasor k;
   std::string kimlik = cihaz_kimligi();
   ASSERT_EQ(kimlik.size(), 36u);
@@ -139,7 +139,7 @@ TEST(CihazKimligi, CreatesAVersion4UuidOnceAndKeepsIt) {
   EXPECT_NE(yeni_uuid(), yeni_uuid());
 }
 
-TEST(CihazKimligi, StoredUuidFormsStayExactlyAndOthersAreReplaced) {
+TEST(CihazKimligi, KayitliUuidBicimleriAynenKalirDigerleriDegisir) {
   struct {
     std::string icerik;
     std::string korunan;  // empty: a new identifier is expected
@@ -181,13 +181,13 @@ class DepoTest : public ::testing::Test {
                                     "nesne": {"z": 1}})");
 };
 
-TEST_F(DepoTest, WithoutAFileHoldsTheDefaultsAndWritesNothing) {
+TEST_F(DepoTest, DosyasizVarsayilanlariTutarVeHicYazmaz) {
   Depo d("depo.json", varsayilan);
   EXPECT_EQ(d.kopya(), varsayilan);
   EXPECT_FALSE(fs::exists(k.yol() / "depo.json"));
 }
 
-TEST_F(DepoTest, MergesOneLevelAndKeepsTheDefaultsOrder) {
+TEST_F(DepoTest, TekDuzeyBirlestirirVarsayilanSirasiniKorur) {
   k.yaz("depo.json",
         R"({"yeni": "İ", "liste": [], "ic": {"y": false, "w": {"q": 1}}, "nesne": null, "a": 5})");
   Depo d("depo.json", varsayilan);
@@ -203,7 +203,7 @@ TEST_F(DepoTest, MergesOneLevelAndKeepsTheDefaultsOrder) {
   EXPECT_NE(k.oku("depo.json").find("\"yeni\": \"İ\""), std::string::npos);
 }
 
-TEST_F(DepoTest, TopLevelValueOtherThanAnObjectIsIgnored) {
+TEST_F(DepoTest, NesneOlmayanUstDegerYokSayilir) {
   for (const char* icerik : {"[1, 2]", "\"metin\"", "3", "null", "bozuk"}) {
     k.yaz("depo.json", icerik);
     Depo d("depo.json", varsayilan);
@@ -213,7 +213,7 @@ TEST_F(DepoTest, TopLevelValueOtherThanAnObjectIsIgnored) {
   }
 }
 
-TEST_F(DepoTest, UpdateReplacesWholeValuesAndKopyaIsDetached) {
+TEST_F(DepoTest, GuncelleDegerleriButunDegistirirKopyaBagimsizdir) {
   Depo d("depo.json", varsayilan);
   d.guncelle({{"ic", {{"x", false}}}, {"b", "yeni"}});
   Json kopya = d.kopya();
@@ -224,7 +224,7 @@ TEST_F(DepoTest, UpdateReplacesWholeValuesAndKopyaIsDetached) {
   EXPECT_EQ(tekrar["b"], Json("yeni"));
 }
 
-TEST_F(DepoTest, FailedWriteKeepsTheValuesInMemoryAndWritesThemLater) {
+TEST_F(DepoTest, BasarisizYazmadaDegerlerBellekteKalirSonraYazilir) {
   Depo d("depo.json", varsayilan);
   fs::create_directory(k.yol() / "depo.json.tmp");
   EXPECT_NO_THROW(d.guncelle({{"a", 2}}));

@@ -6,7 +6,7 @@
 namespace telvaru {
 namespace {
 
-TEST(DogruMu, FalsyAndTruthyValues) {
+TEST(DogruMu, YanlisVeDogruSayilanDegerler) {
   for (const char* metin : {"false", "null", "0", "0.0", "\"\"", "[]", "{}", "-0.0"}) {
     EXPECT_FALSE(dogru_mu(Json::parse(metin))) << metin;
   }
@@ -23,7 +23,7 @@ struct TamSayiDurumu {
 
 class TamSayi : public ::testing::TestWithParam<TamSayiDurumu> {};
 
-TEST_P(TamSayi, ReadsLikeThePageSendsIt) {
+TEST_P(TamSayi, SayfaninGonderdigiGibiOkur) {
   EXPECT_EQ(tam_sayi(Json::parse(GetParam().girdi)), GetParam().beklenen) << GetParam().girdi;
 }
 
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         TamSayiDurumu{"\"99999999999999999999999\"", std::numeric_limits<long long>::max()},
         TamSayiDurumu{"18446744073709551615", std::numeric_limits<long long>::max()}));
 
-TEST(YuvarlaCift, HalvesGoToTheEvenNeighbour) {
+TEST(YuvarlaCift, YarimlarCiftKomsuyaGider) {
   struct {
     double girdi;
     long long beklenen;
@@ -50,7 +50,7 @@ TEST(YuvarlaCift, HalvesGoToTheEvenNeighbour) {
   for (const auto& d : durumlar) EXPECT_EQ(yuvarla_cift(d.girdi), d.beklenen) << d.girdi;
 }
 
-TEST(JsonTekSatir, WritesNonAsciiLiterallyAndSurvivesInvalidUtf8) {
+TEST(JsonTekSatir, AsciiDisiniOlduguGibiYazarGecersizUtf8deCokmez) {
   EXPECT_EQ(json_tek_satir(Json{{"ad", "İSTANBUL"}, {"n", 1}}), "{\"ad\":\"İSTANBUL\",\"n\":1}");
   EXPECT_NO_THROW(json_tek_satir(Json(std::string("\xff\xfe"))));
 }

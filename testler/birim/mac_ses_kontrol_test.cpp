@@ -66,15 +66,15 @@ TEST_F(MacSesKontrolTest, HicbirSeyCalmazkenAnaSesKisilirVeGeriGelir) {
   ses.zorla(false);
   EXPECT_EQ(yeni_kayit(), std::vector<std::string>{"Duraklatıldı: Müzik"});
   EXPECT_EQ(yeni_betikler(),
-            (std::vector<std::string>{_koru("Music", "return (player state as text)", "kapali"),
-                                      _koru("Music", "pause"), SESSIZ_OKU,
-                                      "set volume output muted true"}));
+            (std::vector<std::string>{
+                korumali_betik("Music", "return (player state as text)", "kapali"),
+                korumali_betik("Music", "pause"), SESSIZ_OKU, "set volume output muted true"}));
 
   ses.ezan_bitti(3);
   EXPECT_EQ(yeni_kayit(), (std::vector<std::string>{"Kaldığı yerden devam ediyor: Müzik",
                                                     "Bilgisayar sesi geri açıldı (%52)."}));
   EXPECT_EQ(yeni_betikler(),
-            (std::vector<std::string>{_koru("Music", "play"), "set volume output volume 0",
+            (std::vector<std::string>{korumali_betik("Music", "play"), "set volume output volume 0",
                                       "set volume output muted false",
                                       "repeat with i from 1 to 18\n"
                                       "  set volume output volume (round (0 + (52 - 0) * i / 18))\n"
@@ -90,11 +90,13 @@ TEST_F(MacSesKontrolTest, HicbirSeyCalmazkenAnaSesKisilirVeGeriGelir) {
 TEST_F(MacSesKontrolTest, MuzikCalarkenYalnizcaMuzikDuraklatilir) {
   osa.calisan = {"Music"};
   osa.kurallar = {{"Music", DURUM, "playing"}};
-  const std::string muzik_durumu = _koru("Music", "return (player state as text)", "kapali");
+  const std::string muzik_durumu =
+      korumali_betik("Music", "return (player state as text)", "kapali");
 
   ses.ezan_basla(DURAKLAT, false, 3);
   EXPECT_EQ(yeni_kayit(), std::vector<std::string>{"Duraklatıldı: Müzik"});
-  EXPECT_EQ(yeni_betikler(), (std::vector<std::string>{muzik_durumu, _koru("Music", "pause")}));
+  EXPECT_EQ(yeni_betikler(),
+            (std::vector<std::string>{muzik_durumu, korumali_betik("Music", "pause")}));
   ASSERT_EQ(ses.duraklatilan().size(), 1u);
   EXPECT_EQ(ses.duraklatilan()[0].ad, "Müzik");
   EXPECT_FALSE(ses.ana_ses().has_value());
@@ -107,12 +109,13 @@ TEST_F(MacSesKontrolTest, MuzikCalarkenYalnizcaMuzikDuraklatilir) {
   // Resumed by the user: paused again, without a second log line.
   osa.kurallar[0].cikti = "playing";
   ses.zorla(false);
-  EXPECT_EQ(yeni_betikler(), (std::vector<std::string>{muzik_durumu, _koru("Music", "pause")}));
+  EXPECT_EQ(yeni_betikler(),
+            (std::vector<std::string>{muzik_durumu, korumali_betik("Music", "pause")}));
   EXPECT_TRUE(yeni_kayit().empty());
 
   ses.ezan_bitti(3);
   EXPECT_EQ(yeni_kayit(), std::vector<std::string>{"Kaldığı yerden devam ediyor: Müzik"});
-  EXPECT_EQ(yeni_betikler(), std::vector<std::string>{_koru("Music", "play")});
+  EXPECT_EQ(yeni_betikler(), std::vector<std::string>{korumali_betik("Music", "play")});
   EXPECT_EQ(durum["kayitli_ses"], nullptr);
   EXPECT_FALSE(osa.hitap_eden_var("Spotify"));
   EXPECT_FALSE(ses.aktif());

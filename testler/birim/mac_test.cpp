@@ -38,12 +38,12 @@ class MacArkaTest : public ::testing::Test {
 };
 
 TEST(MacBetik, KorumaliBetikUygulamayiYalnizcaCalisiyorsaAdresler) {
-  EXPECT_EQ(_koru("Spotify", "return (player state as text)", "kapali"),
+  EXPECT_EQ(korumali_betik("Spotify", "return (player state as text)", "kapali"),
             "if application \"Spotify\" is running then\n"
             "  tell application \"Spotify\" to return (player state as text)\n"
             "end if\n"
             "return \"kapali\"");
-  EXPECT_EQ(_koru("Music", "pause"),
+  EXPECT_EQ(korumali_betik("Music", "pause"),
             "if application \"Music\" is running then\n"
             "  tell application \"Music\" to pause\n"
             "end if\n"
@@ -54,7 +54,7 @@ TEST(MacBetik, MetinlerLiteraldenKacamaz) {
   EXPECT_EQ(applescript_metni(R"(a"b\c)"), R"("a\"b\\c")");
   EXPECT_EQ(applescript_metni("x\ny\tz\r"), R"("x\ny\tz\r")");
   // A name that tries to close the literal and add a command stays one literal.
-  std::string betik = _koru("Spotify\" to quit\ndo shell script \"rm", "pause");
+  std::string betik = korumali_betik("Spotify\" to quit\ndo shell script \"rm", "pause");
   EXPECT_EQ(betik.find("\ndo shell"), std::string::npos);
   EXPECT_NE(betik.find(R"("Spotify\" to quit\ndo shell script \"rm")"), std::string::npos);
 }
@@ -72,7 +72,7 @@ TEST_F(MacArkaTest, SpotifyKapaliMuzikCalarken) {
   EXPECT_EQ(arka->caliyor_mu(false), std::optional<bool>(true));
 
   EXPECT_FALSE(osa.hitap_eden_var("Spotify"));
-  EXPECT_EQ(osa.betikler[1], _koru("Music", "pause"));
+  EXPECT_EQ(osa.betikler[1], korumali_betik("Music", "pause"));
   EXPECT_EQ(osa.zamanlar[1], ZAMAN_ASIMI);
 }
 
@@ -94,7 +94,7 @@ TEST_F(MacArkaTest, YalnizSpotifyMuzigeHicDokunmaz) {
   EXPECT_TRUE(arka->calanlar(true).empty());
   EXPECT_EQ(arka->caliyor_mu(true), std::optional<bool>(false));
   EXPECT_TRUE(arka->herhangi_oynat(true));
-  EXPECT_EQ(osa.betikler.back(), _koru("Spotify", "play"));
+  EXPECT_EQ(osa.betikler.back(), korumali_betik("Spotify", "play"));
   EXPECT_FALSE(osa.hitap_eden_var("Music"));
   for (const auto& d : osa.denetlenen) EXPECT_EQ(d, "Spotify");
 
@@ -108,15 +108,15 @@ TEST_F(MacArkaTest, HerhangiOynatSiraylaDenerVeKapaliyiAcmaz) {
   osa.calisan = {"Spotify", "Music"};
   osa.kurallar = {{"Spotify", "play", "execution error: bir hata (-1708)", true}};
   EXPECT_TRUE(arka->herhangi_oynat(false));
-  EXPECT_EQ(osa.betikler,
-            (std::vector<std::string>{_koru("Spotify", "play"), _koru("Music", "play")}));
+  EXPECT_EQ(osa.betikler, (std::vector<std::string>{korumali_betik("Spotify", "play"),
+                                                    korumali_betik("Music", "play")}));
 
   // Only Music runs: Spotify is never addressed.
   osa.temizle();
   osa.kurallar.clear();
   osa.calisan = {"Music"};
   EXPECT_TRUE(arka->herhangi_oynat(false));
-  EXPECT_EQ(osa.betikler, (std::vector<std::string>{_koru("Music", "play")}));
+  EXPECT_EQ(osa.betikler, (std::vector<std::string>{korumali_betik("Music", "play")}));
 }
 
 TEST_F(MacArkaTest, IzinReddiKaydedilirBildirilirVeIzinleKalkar) {

@@ -70,7 +70,7 @@ class Otomatik : public ::testing::Test {
 
 TEST_F(Otomatik, KomutVeYollar) {
   EXPECT_EQ(baslatma_komutu(mac()), (std::vector<std::string>{MAC_PROGRAM, "--gizli"}));
-  EXPECT_EQ(_win_komut(windows()), "\"C:\\Program Files\\Telvaru\\Telvaru.exe\" --gizli");
+  EXPECT_EQ(win_komutu(windows()), "\"C:\\Program Files\\Telvaru\\Telvaru.exe\" --gizli");
   EXPECT_EQ(plist_yolu(mac()),
             ev.yol() / "Library" / "LaunchAgents" / "com.telvaru.masaustu.plist");
   EXPECT_TRUE(destekleniyor(mac()));
@@ -100,7 +100,7 @@ TEST_F(Otomatik, AjanDosyasiAnahtarlariAlfabetikYazar) {
             "\t<true/>\n"
             "</dict>\n"
             "</plist>\n");
-  EXPECT_EQ(_mac_oku(mac()), plist_icerik(mac()));
+  EXPECT_EQ(mac_oku(mac()), plist_icerik(mac()));
   EXPECT_FALSE(fs::exists(plist_yolu(mac()).string() + ".tmp"));
 }
 
@@ -110,7 +110,7 @@ TEST_F(Otomatik, OzelKarakterliYolKacislanirVeGeriOkunur) {
   ayarla(o, true);
   std::string metin = dosyayi_oku(plist_yolu(o));
   EXPECT_NE(metin.find("A &amp; B &lt;C&gt; &quot;D&quot; &apos;E&apos;.app"), std::string::npos);
-  std::optional<Json> okunan = _mac_oku(o);
+  std::optional<Json> okunan = mac_oku(o);
   ASSERT_TRUE(okunan.has_value());
   EXPECT_EQ((*okunan)["ProgramArguments"][0], o.program);
   // Already up to date: nothing is written.
@@ -126,11 +126,11 @@ class IkiSistem : public Otomatik, public ::testing::WithParamInterface<Sistem> 
   // What the entry starts now, read back from the system's own form.
   std::optional<std::string> kayitli_program() {
     if (GetParam() == Sistem::windows) {
-      std::optional<std::string> deger = _win_oku(ortam());
+      std::optional<std::string> deger = win_oku(ortam());
       if (!deger) return std::nullopt;
       return deger->substr(1, deger->rfind('"') - 1);
     }
-    std::optional<Json> icerik = _mac_oku(ortam());
+    std::optional<Json> icerik = mac_oku(ortam());
     if (!icerik) return std::nullopt;
     return (*icerik)["ProgramArguments"][0].get<std::string>();
   }
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Otomatik, IkiSistem, ::testing::Values(Sistem::windows,
                          });
 
 TEST_F(Otomatik, WindowsHarfVeTirnakFarkiniYenidenYazar) {
-  const std::string dogru = _win_komut(windows());
+  const std::string dogru = win_komutu(windows());
   const std::string farkli[] = {
       "\"c:\\program files\\telvaru\\telvaru.exe\" --gizli",
       "C:\\Program Files\\Telvaru\\Telvaru.exe --gizli",
@@ -216,10 +216,10 @@ TEST_F(Otomatik, WindowsHarfVeTirnakFarkiniYenidenYazar) {
 }
 
 TEST_F(Otomatik, WindowsOkunamayanDegerYokSayilir) {
-  defter.degerler["Telvaru"] = _win_komut(windows());
+  defter.degerler["Telvaru"] = win_komutu(windows());
   defter.okunamaz = true;
   EXPECT_FALSE(acik_mi(windows()));
-  EXPECT_FALSE(_win_oku(windows()).has_value());
+  EXPECT_FALSE(win_oku(windows()).has_value());
   esitle(windows(), true);
   EXPECT_EQ(defter.yazilanlar.size(), 1u);
 
@@ -257,7 +257,7 @@ TEST_F(Otomatik, MacGecersizAjanDosyasiYokSayilirVeEsitleDegistirir) {
     EXPECT_FALSE(acik_mi(mac())) << kotu;
     esitle(mac(), true);
     EXPECT_TRUE(acik_mi(mac())) << kotu;
-    EXPECT_EQ(_mac_oku(mac()), plist_icerik(mac())) << kotu;
+    EXPECT_EQ(mac_oku(mac()), plist_icerik(mac())) << kotu;
   }
 }
 
@@ -266,17 +266,17 @@ TEST_F(Otomatik, MacEsitleYalnizcaProgramArgumentsaBakar) {
   icerik["RunAtLoad"] = false;
   dosyaya_yaz(plist_yolu(mac()), plist_yaz(icerik));
   esitle(mac(), true);
-  EXPECT_EQ((*_mac_oku(mac()))["RunAtLoad"], false);
+  EXPECT_EQ((*mac_oku(mac()))["RunAtLoad"], false);
 
   icerik["ProgramArguments"] = Json::array({MAC_PROGRAM});
   dosyaya_yaz(plist_yolu(mac()), plist_yaz(icerik));
   esitle(mac(), true);
-  EXPECT_EQ(_mac_oku(mac()), plist_icerik(mac()));
+  EXPECT_EQ(mac_oku(mac()), plist_icerik(mac()));
 
   dosyaya_yaz(plist_yolu(mac()), plist_yaz(Json{{"Label", "x"}}));
   EXPECT_TRUE(acik_mi(mac()));
   esitle(mac(), true);
-  EXPECT_EQ(_mac_oku(mac()), plist_icerik(mac()));
+  EXPECT_EQ(mac_oku(mac()), plist_icerik(mac()));
 }
 
 TEST_F(Otomatik, MacEskiGeciciDosyaninUzerineYazilir) {
@@ -285,7 +285,7 @@ TEST_F(Otomatik, MacEskiGeciciDosyaninUzerineYazilir) {
   dosyaya_yaz(gecici, std::string(5000, 'x'));
   ayarla(mac(), true);
   EXPECT_FALSE(fs::exists(gecici));
-  EXPECT_EQ(_mac_oku(mac()), plist_icerik(mac()));
+  EXPECT_EQ(mac_oku(mac()), plist_icerik(mac()));
 }
 
 TEST_F(Otomatik, MacYazmaHatasiCagiranaUlasirEskiDosyaKalir) {

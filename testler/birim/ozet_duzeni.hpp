@@ -27,14 +27,17 @@ inline Zaman an(Gun g, int sa, int dk, int sn = 0) { return zaman_yap(g, sa, dk,
 class OzetTest : public ::testing::Test {
  protected:
   OzetTest() {
-    girdi.cfg = VARSAYILAN_AYARLAR;
     girdi.durum = VARSAYILAN_DURUM;
     girdi.simdi = an(BUGUN, 10, 0);
     girdi.kalan_gun = 30;
     girdi.vakit_listesi = vakitler.liste();
   }
 
-  Json calistir() { return ozet(girdi); }
+  // The record of the settings `cfg` as the core reads them, and `girdi`.
+  Json calistir() {
+    girdi.ayarlar = ayar_ozeti(cfg);
+    return ozet(girdi);
+  }
 
   // The row of a prayer code.
   static const Json& satir(const Json& kayit, std::string_view kod) {
@@ -54,6 +57,7 @@ class OzetTest : public ::testing::Test {
   }
 
   SahteVakitler vakitler;
+  Json cfg = VARSAYILAN_AYARLAR;  // the settings file's content
   OzetGirdisi girdi;
 };
 

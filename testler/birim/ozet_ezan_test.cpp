@@ -16,8 +16,12 @@ using namespace std::chrono;
 TEST_F(OzetTest, EzanPencereSuruyor) {
   vakitler.olagan(BUGUN);
   girdi.simdi = an(BUGUN, 13, 12);
-  girdi.aktif =
-      Aktif{"Ogle", "Öğle", an(BUGUN, 13, 11), an(BUGUN, 13, 10), an(BUGUN, 13, 17), "duraklat"};
+  girdi.aktif = Aktif{"Ogle",
+                      "Öğle",
+                      an(BUGUN, 13, 11),
+                      an(BUGUN, 13, 10),
+                      an(BUGUN, 13, 17),
+                      medya::Mod::duraklat};
   girdi.medya.adlar = {"Music", "Spotify"};
   Json k = calistir();
   const Json& e = k["ezan"];
@@ -40,7 +44,7 @@ TEST_F(OzetTest, EzanPencereSuruyor) {
 
 TEST_F(OzetTest, TestPenceresiOrani) {
   const Zaman t = an(BUGUN, 10, 0, 0) + milliseconds{250};
-  girdi.aktif = Aktif{"Test", "Test", t, t, t + seconds{15}, "duraklat", true};
+  girdi.aktif = Aktif{"Test", "Test", t, t, t + seconds{15}, medya::Mod::duraklat, true};
   vakitler.olagan(BUGUN);
   for (int sn : {0, 6, 15}) {
     girdi.simdi = t + seconds{sn};
@@ -61,7 +65,8 @@ TEST_F(OzetTest, TestPenceresiOrani) {
 
 TEST_F(OzetTest, EzanSifirUzunluktaPencere) {
   const Zaman t = an(BUGUN, 10, 0);
-  girdi.aktif = Aktif{"Test", "Test", t, t + seconds{5}, t + seconds{5}, "duraklat", true};
+  girdi.aktif =
+      Aktif{"Test", "Test", t, t + seconds{5}, t + seconds{5}, medya::Mod::duraklat, true};
   girdi.simdi = t;
   Json e = calistir()["ezan"];
   EXPECT_DOUBLE_EQ(e["kalan_sn"].get<double>(), 5.0);
@@ -69,7 +74,7 @@ TEST_F(OzetTest, EzanSifirUzunluktaPencere) {
 }
 
 struct KartDurumu {
-  const char* mod;
+  medya::Mod mod;
   std::vector<std::string> adlar;
   bool ses_kisik;
   const char* kart;
@@ -91,7 +96,7 @@ TEST_P(KartTest, KartMetinleri) {
   EXPECT_EQ(e["kart_alt"], d.kart_alt);
   EXPECT_EQ(e["baslik"], d.baslik);
   EXPECT_EQ(e["alt"], d.alt);
-  EXPECT_EQ(e["kis"].get<bool>(), std::string{d.mod} == "kis");
+  EXPECT_EQ(e["kis"].get<bool>(), d.mod == medya::Mod::kis);
 }
 
 constexpr const char* DURAKLATILDI = "Duraklatıldı · tekrar açılırsa yine durur";
@@ -102,13 +107,20 @@ constexpr const char* ACILACAK = "13:17'de ses geri açılacak";
 INSTANTIATE_TEST_SUITE_P(
     Durumlar, KartTest,
     ::testing::Values(
-        KartDurumu{"duraklat", {}, false, "Müzik", DURAKLATILDI, "Müzik durduruldu", DEVAM},
-        // No player found, the volume lowered instead.
-        KartDurumu{"duraklat", {}, true, "Bilgisayar sesi", KISILDI, "Müzik durduruldu", DEVAM},
         KartDurumu{
-            "duraklat", {"Spotify"}, true, "Spotify", DURAKLATILDI, "Müzik durduruldu", DEVAM},
-        KartDurumu{"kis", {}, false, "Bilgisayar sesi", KISILDI, "Ses kısıldı", ACILACAK},
-        KartDurumu{"kis",
+            medya::Mod::duraklat, {}, false, "Müzik", DURAKLATILDI, "Müzik durduruldu", DEVAM},
+        // No player found, the volume lowered instead.
+        KartDurumu{
+            medya::Mod::duraklat, {}, true, "Bilgisayar sesi", KISILDI, "Müzik durduruldu", DEVAM},
+        KartDurumu{medya::Mod::duraklat,
+                   {"Spotify"},
+                   true,
+                   "Spotify",
+                   DURAKLATILDI,
+                   "Müzik durduruldu",
+                   DEVAM},
+        KartDurumu{medya::Mod::kis, {}, false, "Bilgisayar sesi", KISILDI, "Ses kısıldı", ACILACAK},
+        KartDurumu{medya::Mod::kis,
                    {"Music", "Spotify"},
                    true,
                    "Music, Spotify",
@@ -141,15 +153,15 @@ TEST_F(OzetTest, ProgramVarsayilan) {
 }
 
 TEST_F(OzetTest, ProgramKapaliVeAdimsiz) {
-  girdi.cfg["program_acik"] = false;
+  cfg["program_acik"] = false;
   Json p = calistir()["program"];
   EXPECT_FALSE(p["acik"].get<bool>());
   EXPECT_EQ(p["ozet"], "Kapalı");
   EXPECT_EQ(p["alt"], "Kapalı · ses elle ayarlanır");
   EXPECT_EQ(p["gecerli_dk"], 540);  // steps are still described
 
-  girdi.cfg["program_acik"] = true;
-  girdi.cfg["program"] = Json::array();
+  cfg["program_acik"] = true;
+  cfg["program"] = Json::array();
   p = calistir()["program"];
   EXPECT_EQ(p["ozet"], "Saat yok");
   EXPECT_EQ(p["alt"], "Programda saat yok");
@@ -161,7 +173,7 @@ TEST_F(OzetTest, ProgramKapaliVeAdimsiz) {
 }
 
 TEST_F(OzetTest, ProgramBaslatKapaliBaslatanlariBosaltir) {
-  girdi.cfg["program_baslat"] = false;
+  cfg["program_baslat"] = false;
   Json p = calistir()["program"];
   EXPECT_FALSE(p["baslat"].get<bool>());
   EXPECT_EQ(p["baslatanlar"], Json::array());
@@ -169,7 +181,7 @@ TEST_F(OzetTest, ProgramBaslatKapaliBaslatanlariBosaltir) {
 }
 
 TEST_F(OzetTest, ProgramHamHaliNormallesir) {
-  girdi.cfg["program"] = Json::parse(R"([[600, 33], ["480", "0"], [1440, 50], [100], 7,
+  cfg["program"] = Json::parse(R"([[600, 33], ["480", "0"], [1440, 50], [100], 7,
                                          [600, 52], [1200, 2]])");
   Json p = calistir()["program"];  // 10:00
   EXPECT_EQ(p["adimlar"], Json::parse("[[480, 0], [600, 50], [1200, 0]]"));

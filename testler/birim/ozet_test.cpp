@@ -24,8 +24,12 @@ TEST_F(OzetTest, AnahtarlarSabitSirada) {
   vakitler.olagan(DUN);
   vakitler.olagan(BUGUN);
   girdi.simdi = an(BUGUN, 13, 12);
-  girdi.aktif =
-      Aktif{"Ogle", "Öğle", an(BUGUN, 13, 11), an(BUGUN, 13, 10), an(BUGUN, 13, 17), "duraklat"};
+  girdi.aktif = Aktif{"Ogle",
+                      "Öğle",
+                      an(BUGUN, 13, 11),
+                      an(BUGUN, 13, 10),
+                      an(BUGUN, 13, 17),
+                      medya::Mod::duraklat};
   girdi.kalan_gun = 2;
   girdi.izin_sorunu = "izin yok";
   Json k = calistir();
@@ -49,7 +53,7 @@ TEST_F(OzetTest, AnahtarlarSabitSirada) {
 
 TEST_F(OzetTest, SaatTarihKonumVeEpoch) {
   girdi.simdi = an(BUGUN, 9, 5, 42) + milliseconds{987};
-  girdi.cfg["ilce_adi"] = "  ÇANAKKALE   MERKEZ ";
+  cfg["ilce_adi"] = "  ÇANAKKALE   MERKEZ ";
   Json k = calistir();
   EXPECT_EQ(k["saat"], "09:05");
   EXPECT_EQ(k["tarih"], "13 Ekim Salı");
@@ -57,9 +61,9 @@ TEST_F(OzetTest, SaatTarihKonumVeEpoch) {
   EXPECT_EQ(k["simdi_ms"].get<long long>(),
             std::llround(epocha(an(BUGUN, 9, 5, 42)) * 1000.0) + 987);
 
-  girdi.cfg.erase("ilce_adi");
+  cfg.erase("ilce_adi");
   EXPECT_EQ(calistir()["konum"], "");
-  girdi.cfg["ilce_adi"] = "";
+  cfg["ilce_adi"] = "";
   EXPECT_EQ(calistir()["konum"], "");
 }
 
@@ -118,11 +122,15 @@ TEST_F(OzetTest, EksikVakitSatiriBos) {
 
 TEST_F(OzetTest, AcikVakitYokkenSonrakiYokAmaEzanVar) {
   vakitler.olagan(BUGUN);
-  girdi.cfg["vakitler"] = {
+  cfg["vakitler"] = {
       {"Imsak", false}, {"Ogle", false}, {"Ikindi", false}, {"Aksam", false}, {"Yatsi", false}};
   girdi.simdi = an(BUGUN, 13, 12);
-  girdi.aktif =
-      Aktif{"Ogle", "Öğle", an(BUGUN, 13, 11), an(BUGUN, 13, 10), an(BUGUN, 13, 17), "duraklat"};
+  girdi.aktif = Aktif{"Ogle",
+                      "Öğle",
+                      an(BUGUN, 13, 11),
+                      an(BUGUN, 13, 10),
+                      an(BUGUN, 13, 17),
+                      medya::Mod::duraklat};
   Json k = calistir();
   EXPECT_TRUE(k["sonraki"].is_null());
   EXPECT_FALSE(k["calisiyor"].get<bool>());
@@ -145,7 +153,7 @@ TEST_P(KalanTest, KalanVeIlerleme) {
   const auto& d = GetParam();
   vakitler.olagan(DUN);
   vakitler.olagan(BUGUN);
-  girdi.cfg["once_dk"] = d.once_dk;
+  cfg["once_dk"] = d.once_dk;
   girdi.simdi = an(BUGUN, d.sa, d.dk, d.sn);
   Json k = calistir();
   ASSERT_TRUE(k["sonraki"].is_object());
@@ -196,10 +204,10 @@ TEST_F(OzetTest, IlerlemeIkiVakitArasinda) {
 TEST_F(OzetTest, GeceYarisiniAsanPencereSatirIsaretlemez) {
   vakitler.ekle(DUN, {"05:30", "13:11", "16:20", "18:50", "23:50"});
   vakitler.olagan(BUGUN);
-  girdi.cfg["sonra_dk"] = 30;
+  cfg["sonra_dk"] = 30;
   girdi.simdi = an(BUGUN, 0, 5);
-  girdi.aktif =
-      Aktif{"Yatsi", "Yatsı", an(DUN, 23, 50), an(DUN, 23, 49), an(BUGUN, 0, 20), "duraklat"};
+  girdi.aktif = Aktif{"Yatsi",         "Yatsı",          an(DUN, 23, 50),
+                      an(DUN, 23, 49), an(BUGUN, 0, 20), medya::Mod::duraklat};
   Json k = calistir();
   EXPECT_EQ(k["sonraki"]["saat"], "23:50");
   EXPECT_EQ(k["sonraki"]["kalan"], "Şu an");
@@ -218,7 +226,7 @@ TEST_F(OzetTest, AtlananPencereSonrakineGecer) {
 
 TEST_F(OzetTest, BilgiModaVeKapanisaGore) {
   vakitler.olagan(BUGUN);
-  girdi.cfg["mod"] = "kis";
+  cfg["mod"] = "kis";
   Json k = calistir();
   EXPECT_EQ(k["sonraki"]["bilgi"], "Ses 13:10'da kısılır, 13:17'de açılır");
   EXPECT_TRUE(k["sonraki"]["kis"].get<bool>());
@@ -230,7 +238,7 @@ TEST_F(OzetTest, BilgiModaVeKapanisaGore) {
   EXPECT_TRUE(k["program"]["kapali"].get<bool>());
 
   // A disabled program is never closed, whatever the state holds.
-  girdi.cfg["program_acik"] = false;
+  cfg["program_acik"] = false;
   k = calistir();
   EXPECT_EQ(k["sonraki"]["bilgi"], "Ses 13:10'da kısılır, 13:17'de açılır");
   EXPECT_FALSE(k["program"]["kapali"].get<bool>());
@@ -292,15 +300,15 @@ TEST_F(OzetTest, TuhafAyarlarDusurmez) {
   const Json tuhaflar[] = {nullptr,        "metin", 1.5e300, -7, Json::array({1, 2}),
                            Json::object(), true};
   for (const auto& deger : tuhaflar) {
-    girdi.cfg = VARSAYILAN_AYARLAR;
+    cfg = VARSAYILAN_AYARLAR;
     for (const char* anahtar : {"once_dk", "sonra_dk", "mod", "vakitler", "ilce_adi", "program",
                                 "program_acik", "program_baslat"}) {
-      girdi.cfg[anahtar] = deger;
+      cfg[anahtar] = deger;
     }
     girdi.durum = {{"atlanan_bitis", deger}, {"program_kapali", deger}};
     EXPECT_NO_THROW(calistir()) << deger;
   }
-  girdi.cfg = nullptr;
+  cfg = nullptr;
   girdi.durum = "bozuk";
   Json k;
   ASSERT_NO_THROW(k = calistir());
@@ -308,10 +316,10 @@ TEST_F(OzetTest, TuhafAyarlarDusurmez) {
   EXPECT_EQ(k["program"]["ozet"], "Kapalı");
 
   // An unreadable once_dk falls back to one minute before the prayer.
-  girdi.cfg = VARSAYILAN_AYARLAR;
+  cfg = VARSAYILAN_AYARLAR;
   girdi.durum = VARSAYILAN_DURUM;
-  girdi.cfg["once_dk"] = "bir";
-  girdi.cfg["sonra_dk"] = "7";
+  cfg["once_dk"] = "bir";
+  cfg["sonra_dk"] = "7";
   EXPECT_EQ(calistir()["sonraki"]["bilgi"], "Müzik 13:10'da durur, 13:18'de devam eder");
 }
 

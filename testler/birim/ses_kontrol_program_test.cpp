@@ -88,13 +88,16 @@ TEST_F(SesProgrami, PencereAcikkenKurtarBirSeyYapmaz) {
 }
 
 TEST_F(SesProgrami, AdimSesiAyarlar) {
-  EXPECT_FALSE(ses->program_uygula(35, false, true, false));
+  EXPECT_FALSE(
+      ses->program_uygula(35, {.onceden_kapali = false, .baslat = true, .sadece_spotify = false}));
   EXPECT_EQ(arka->metinler(), std::vector<std::string>{"ses_ayarla(0.35)"});
   // Out-of-range percentages are clamped for the level; the log shows the number passed in.
-  EXPECT_FALSE(ses->program_uygula(140, false, true, false));
+  EXPECT_FALSE(
+      ses->program_uygula(140, {.onceden_kapali = false, .baslat = true, .sadece_spotify = false}));
   EXPECT_EQ(arka->seviye(), 1.0);
   arka->hata_ekle("ses_ayarla", firlat_yabanci(), 0, 1);
-  EXPECT_FALSE(ses->program_uygula(20, false, false, false));
+  EXPECT_FALSE(
+      ses->program_uygula(20, {.onceden_kapali = false, .baslat = false, .sadece_spotify = false}));
   EXPECT_THAT(kayit, ElementsAre("Ses programı: ses %35.", "Ses programı: ses %140.",
                                  "Ses ayarlanamadı: bilinmeyen hata", "Ses programı: ses %20."));
 }
@@ -103,7 +106,8 @@ TEST_F(SesProgrami, KisPenceresindeSadeceKayitliSeviyeDegisir) {
   arka->sessiz_yap(true);
   ses->ezan_basla(KIS, false, 3);
   arka->kayitlari_temizle();
-  EXPECT_FALSE(ses->program_uygula(40, false, true, false));
+  EXPECT_FALSE(
+      ses->program_uygula(40, {.onceden_kapali = false, .baslat = true, .sadece_spotify = false}));
   EXPECT_THAT(arka->cagrilar(), IsEmpty());
   EXPECT_EQ(kayitli_ses(), Json::parse("[0.4, true]"));
   EXPECT_EQ(dosyadaki_kayitli_ses(), Json::parse("[0.4, true]"));
@@ -122,7 +126,8 @@ TEST_F(SesProgrami, KapanisPencereninDuraklattiklariniDevralir) {
   ASSERT_EQ(adlar(ses->duraklatilan()), std::vector<std::string>{"Spotify"});
   yeni_kayit();
 
-  EXPECT_FALSE(ses->program_uygula(0, false, true, false));
+  EXPECT_FALSE(
+      ses->program_uygula(0, {.onceden_kapali = false, .baslat = true, .sadece_spotify = false}));
   EXPECT_THAT(ses->duraklatilan(), IsEmpty());
   EXPECT_EQ(adlar(ses->kapanista_duraklatilan()), std::vector<std::string>{"Spotify"});
   EXPECT_EQ(arka->seviye(), 0.0);
@@ -136,7 +141,8 @@ TEST_F(SesProgrami, KapanisPencereninDuraklattiklariniDevralir) {
   EXPECT_TRUE(arka->calan_kaynaklar().empty());
 
   // The next non-zero step after the closing starts them first.
-  EXPECT_TRUE(ses->program_uygula(50, true, true, false));
+  EXPECT_TRUE(
+      ses->program_uygula(50, {.onceden_kapali = true, .baslat = true, .sadece_spotify = false}));
   EXPECT_THAT(yeni_kayit(), ElementsAre("Ses programı: ses %50.", "Müzik başlatıldı: Spotify"));
   auto oynatlar = arka->cagrilar("oynat");
   ASSERT_EQ(oynatlar.size(), 1u);
@@ -152,10 +158,10 @@ TEST_F(SesProgrami, KapanistaCalanlarListeyiDegistirir) {
   arka->cal(oynatici("vlc", "VLC"));
   arka->cal(oynatici("chrome", "Google Chrome"));
   arka->hata_ekle("duraklat", firlat_hata("x"), 0, -1, "chrome");
-  ses->program_uygula(0, false, true, false);
+  ses->program_uygula(0, {.onceden_kapali = false, .baslat = true, .sadece_spotify = false});
   EXPECT_EQ(adlar(ses->kapanista_duraklatilan()), std::vector<std::string>{"VLC"});
   // A closing that pauses nothing, with nothing held by a window, empties it.
-  ses->program_uygula(0, true, true, false);
+  ses->program_uygula(0, {.onceden_kapali = true, .baslat = true, .sadece_spotify = false});
   EXPECT_THAT(ses->kapanista_duraklatilan(), IsEmpty());
   EXPECT_EQ(arka->seviye(), 0.0);
   EXPECT_EQ(kayit.back(), "Ses programı: kapanış, müzik durduruldu.");
@@ -163,11 +169,11 @@ TEST_F(SesProgrami, KapanistaCalanlarListeyiDegistirir) {
 
 TEST_F(SesProgrami, KapanistaListelemeHatasiHerSeferindeYazilir) {
   arka->hata_ekle("calanlar", firlat_hata("sorgu başarısız"));
-  ses->program_uygula(0, false, true, false);
-  ses->program_uygula(0, true, true, false);
+  ses->program_uygula(0, {.onceden_kapali = false, .baslat = true, .sadece_spotify = false});
+  ses->program_uygula(0, {.onceden_kapali = true, .baslat = true, .sadece_spotify = false});
   arka->hatalari_temizle();
   arka->medya_yok_yap(true);  // no per-application control: silent
-  ses->program_uygula(0, true, true, false);
+  ses->program_uygula(0, {.onceden_kapali = true, .baslat = true, .sadece_spotify = false});
   EXPECT_THAT(kayit, ElementsAre("Medya kontrolü hatası: sorgu başarısız",
                                  "Ses programı: kapanış, müzik durduruldu.",
                                  "Medya kontrolü hatası: sorgu başarısız",
@@ -191,13 +197,16 @@ class Baslatma : public SesKontrolDuzeni, public ::testing::WithParamInterface<B
 TEST_P(Baslatma, KapanistanSonrakiAdim) {
   const auto& d = GetParam();
   if (d.kapanista_vlc) arka->cal(oynatici("vlc", "VLC"));
-  ses->program_uygula(0, false, d.baslat, false);
+  ses->program_uygula(0, {.onceden_kapali = false, .baslat = d.baslat, .sadece_spotify = false});
   if (d.vlc_oynamaz) arka->oynatamaz("vlc");
   if (d.baska_baslatilir) arka->baslatilabilir(oynatici("spotify", "Spotify"));
   if (d.caliyor == 1) arka->cal(oynatici("radyo", "Radyo"));
   if (d.caliyor == -1) arka->caliyor_bilinmez_yap(true);
   yeni_kayit();
-  EXPECT_EQ(ses->program_uygula(25, d.onceden_kapali, d.baslat, false), d.sonuc);
+  EXPECT_EQ(
+      ses->program_uygula(
+          25, {.onceden_kapali = d.onceden_kapali, .baslat = d.baslat, .sadece_spotify = false}),
+      d.sonuc);
   auto satirlar = yeni_kayit();
   ASSERT_FALSE(satirlar.empty());
   EXPECT_EQ(satirlar.front(), "Ses programı: ses %25.");
@@ -232,9 +241,10 @@ TEST_F(SesProgrami, HerhangiOynatHatasiCagiranaUlasir) {
   arka->hata_ekle("herhangi_oynat", firlat_hata("betik hatası"));
   arka->hata_ekle("oynat", firlat_yabanci());
   arka->cal(oynatici("vlc", "VLC"));
-  ses->program_uygula(0, false, true, false);
+  ses->program_uygula(0, {.onceden_kapali = false, .baslat = true, .sadece_spotify = false});
   yeni_kayit();
-  EXPECT_FALSE(ses->program_uygula(30, true, true, false));
+  EXPECT_FALSE(
+      ses->program_uygula(30, {.onceden_kapali = true, .baslat = true, .sadece_spotify = false}));
   EXPECT_FALSE(ses->baslamayi_dogrula(false));
   EXPECT_THAT(yeni_kayit(),
               ElementsAre("Ses programı: ses %30.", "Müzik başlatılamadı: betik hatası",
@@ -276,8 +286,10 @@ TEST_P(HerHata, HicbirSeyDisariKacmaz) {
       for (bool spotify : {false, true}) {
         ses->ezan_basla(mod, spotify, 1);
         ses->zorla(spotify);
-        ses->program_uygula(0, false, true, spotify);
-        ses->program_uygula(60, true, true, spotify);
+        ses->program_uygula(0,
+                            {.onceden_kapali = false, .baslat = true, .sadece_spotify = spotify});
+        ses->program_uygula(60,
+                            {.onceden_kapali = true, .baslat = true, .sadece_spotify = spotify});
         ses->baslamayi_dogrula(spotify);
         ses->ezan_bitti(1);
       }

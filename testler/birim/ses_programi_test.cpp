@@ -185,11 +185,11 @@ TEST(Kapali, AcikVeKapaliBirlikte) {
     Json durum = VARSAYILAN_DURUM;
     durum["program_kapali"] = d.kapali_durum;
     durum_deposu.guncelle({{"program_kapali", d.kapali_durum}});
-    EXPECT_EQ(kapali(cfg, durum), d.beklenen) << d.acik << " " << d.kapali_durum;
-    EXPECT_EQ(kapali(cfg, durum_deposu), d.beklenen) << d.acik << " " << d.kapali_durum;
+    EXPECT_EQ(kapali(ayar_ozeti(cfg), durum), d.beklenen) << d.acik << " " << d.kapali_durum;
+    EXPECT_EQ(kapali(ayar_ozeti(cfg), durum_deposu), d.beklenen) << d.acik << " " << d.kapali_durum;
   }
-  EXPECT_FALSE(kapali(Json::array(), Json::parse(R"({"program_kapali": true})")));
-  EXPECT_FALSE(kapali(Json::parse(R"({"program_acik": true})"), Json()));
+  EXPECT_FALSE(kapali(ayar_ozeti(Json::array()), Json::parse(R"({"program_kapali": true})")));
+  EXPECT_FALSE(kapali(ayar_ozeti(Json::parse(R"({"program_acik": true})")), Json()));
 }
 
 }  // namespace

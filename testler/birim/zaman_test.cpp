@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono;
 
-TEST(Zaman, CalendarPartsOfAMoment) {
+TEST(Zaman, BirAninTakvimParcalari) {
   Gun g{year{2026}, October, day{13}};
   Zaman z = zaman_yap(g, 13, 17, 5) + milliseconds{250};
   EXPECT_EQ(gunu(z), g);
@@ -40,7 +40,7 @@ class YerelSaatDilimi : public ::testing::Test {
   std::string _onceki;
 };
 
-TEST_F(YerelSaatDilimi, EpochConversionGoesThroughTheZone) {
+TEST_F(YerelSaatDilimi, EpochDonusumuSaatDilimindenGecer) {
   // 2026-10-13 10:00:00 UTC is 13:00 in Istanbul (UTC+3 all year).
   double epoch = 1791885600.5;
   Zaman z = epochtan(epoch);

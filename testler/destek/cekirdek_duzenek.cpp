@@ -171,7 +171,7 @@ void CekirdekDuzenegi::TearDown() {
 
 void CekirdekDuzenegi::adim(Zaman z) {
   saat.ayarla(z);
-  ardindan([this] { c->zamanlayici.komut("ayar"); });
+  ardindan([this] { c->zamanlayici().komut(Komut::ayar); });
 }
 
 void CekirdekDuzenegi::ardindan(const std::function<void()>& is) {
@@ -180,7 +180,9 @@ void CekirdekDuzenegi::ardindan(const std::function<void()>& is) {
   ASSERT_TRUE(gecisler.bekle(n + 1)) << "no pass of the scheduler followed";
 }
 
-std::optional<Aktif> CekirdekDuzenegi::aktif() const { return c->zamanlayici.aktif_kopya().aktif; }
+std::optional<Aktif> CekirdekDuzenegi::aktif() const {
+  return c->zamanlayici().aktif_kopya().aktif;
+}
 
 std::vector<std::string> CekirdekDuzenegi::zamanlayici_mesajlari() const {
   auto m = mesajlar();

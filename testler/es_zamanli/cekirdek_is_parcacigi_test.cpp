@@ -29,7 +29,7 @@ struct Dogrulama {
 
 class DogrulamaTest : public CekirdekDuzenegi, public ::testing::WithParamInterface<Dogrulama> {};
 
-TEST_P(DogrulamaTest, StartAfterTheNightClosing) {
+TEST_P(DogrulamaTest, GeceKapanisindanSonraBaslatma) {
   const auto& d = GetParam();
   kur({.ayarlar = {{"program_acik", true}, {"program_baslat", true}},
        .durum = Json{{"program_kapali", true}, {"program_son", "2026-10-12T23:15:00"}}});
@@ -38,8 +38,8 @@ TEST_P(DogrulamaTest, StartAfterTheNightClosing) {
   adim(an(10, 0));
   EXPECT_TRUE(mesaj_var("Ses programı: ses %100."));
   EXPECT_TRUE(mesaj_var("Müzik başlatıldı."));
-  EXPECT_EQ(c->durum.get("program_son"), "2026-10-13T09:00:00");
-  EXPECT_EQ(c->durum.get("program_kapali"), false);
+  EXPECT_EQ(c->durum().get("program_son"), "2026-10-13T09:00:00");
+  EXPECT_EQ(c->durum().get("program_kapali"), false);
   ASSERT_EQ(arka->say("caliyor_mu"), 1u);
   if (d.muzik_durur) arka->durdur("spotify");
 
@@ -59,11 +59,11 @@ TEST_P(DogrulamaTest, StartAfterTheNightClosing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Durumlar, DogrulamaTest,
-                         ::testing::Values(Dogrulama{"MusicPlays", false, 2, 2},
-                                           Dogrulama{"MusicStopped", true, 2, 3}),
+                         ::testing::Values(Dogrulama{"MuzikCaliyor", false, 2, 2},
+                                           Dogrulama{"MuzikDurmus", true, 2, 3}),
                          [](const auto& bilgi) { return std::string{bilgi.param.ad}; });
 
-TEST_F(CekirdekTest, EachStepOnceAndAProgramSaveForcesItOnce) {
+TEST_F(CekirdekTest, HerAdimBirKezProgramKaydiBirKezZorlar) {
   kur({.ayarlar = {{"program_acik", true}}});
   adim(an(8, 0));
   adim(an(8, 10));
@@ -84,7 +84,7 @@ TEST_F(CekirdekTest, EachStepOnceAndAProgramSaveForcesItOnce) {
   EXPECT_FALSE(mesaj_var("Ses programı: ses %100."));
 }
 
-TEST_F(CekirdekTest, CikisDuringAWindowRestoresAndReturnsAtOnce) {
+TEST_F(CekirdekTest, PenceredeCikisGeriAlirVeHemenDoner) {
   kur({.ayarlar = {{"mod", "kis"}}});
   arka->seviye_ver(0.6);
   adim(an(13, 12));
@@ -94,11 +94,11 @@ TEST_F(CekirdekTest, CikisDuringAWindowRestoresAndReturnsAtOnce) {
   auto bas = steady_clock::now();
   c->durdur();
   EXPECT_LT(steady_clock::now() - bas, seconds{5});
-  EXPECT_TRUE(c->zamanlayici.bitti());
+  EXPECT_TRUE(c->zamanlayici().bitti());
   EXPECT_FALSE(aktif());
   EXPECT_DOUBLE_EQ(arka->seviye(), 0.6);
   EXPECT_FALSE(arka->sessiz());
-  EXPECT_TRUE(c->durum.get("kayitli_ses").is_null());
+  EXPECT_TRUE(c->durum().get("kayitli_ses").is_null());
   auto m = zamanlayici_mesajlari();
   ASSERT_FALSE(m.empty());
   EXPECT_TRUE(mesaj_var("Bilgisayar sesi geri açıldı (%60)."));
@@ -106,31 +106,35 @@ TEST_F(CekirdekTest, CikisDuringAWindowRestoresAndReturnsAtOnce) {
   EXPECT_EQ(m.front(), "Telvaru başladı.");
 }
 
-TEST_F(CekirdekTest, AfterACikisThatGaveUpNoWindowOpens) {
+TEST_F(CekirdekTest, VazgecilenCikistanSonraPencereAcilmaz) {
   kur();
+  // The network worker reads the same clock (the times store's day); its first refresh is over
+  // before the gate closes, so the reader held at the gate is the scheduler.
+  ASSERT_TRUE(
+      mesaj_bekle("Vakitler indirilemedi (bağlantı kurulamadı). Önbellekte 4 günlük veri var."));
   // The scheduler is held inside a tick, at its reading of the clock, while Öğle is in force.
   saat.ayarla(an(13, 12));
   saat.kapat();
-  c->zamanlayici.komut("ayar");
+  c->zamanlayici().komut(Komut::ayar);
   ASSERT_TRUE(saat.okuyucu_bekle(seconds{10}));
 
   auto bas = steady_clock::now();
-  c->zamanlayici.cikis(0.3);
+  c->zamanlayici().cikis(0.3);
   EXPECT_GE(steady_clock::now() - bas, milliseconds{250});
-  EXPECT_FALSE(c->zamanlayici.bitti());
+  EXPECT_FALSE(c->zamanlayici().bitti());
 
   saat.ac();
   auto son = steady_clock::now() + seconds{10};
-  while (!c->zamanlayici.bitti() && steady_clock::now() < son) {
+  while (!c->zamanlayici().bitti() && steady_clock::now() < son) {
     std::this_thread::sleep_for(milliseconds{10});
   }
-  EXPECT_TRUE(c->zamanlayici.bitti());
+  EXPECT_TRUE(c->zamanlayici().bitti());
   EXPECT_FALSE(aktif());
   EXPECT_FALSE(mesaj_var("Öğle ezanı: müzik durduruluyor, bitiş 13:17."));
   EXPECT_EQ(zamanlayici_mesajlari().back(), "Telvaru kapandı.");
 }
 
-TEST_F(CekirdekTest, StoppingACoreThatNeverStartedReturnsAtOnce) {
+TEST_F(CekirdekTest, HicBaslamamisCekirdegiDurdurmakHemenDoner) {
   kur({.baslat = false});
   auto bas = steady_clock::now();
   c->durdur();
@@ -139,7 +143,7 @@ TEST_F(CekirdekTest, StoppingACoreThatNeverStartedReturnsAtOnce) {
   EXPECT_FALSE(mesaj_var("Telvaru kapandı."));
 }
 
-TEST_F(CekirdekTest, DurdurCancelsAHangingDownload) {
+TEST_F(CekirdekTest, DurdurAsiliIndirmeyiIptalEder) {
   tasima->asili_kal(true);
   kur();
   ASSERT_TRUE(tasima->istek_bekle(1, seconds{10}));
@@ -148,7 +152,7 @@ TEST_F(CekirdekTest, DurdurCancelsAHangingDownload) {
   c->durdur();
   EXPECT_LT(steady_clock::now() - bas, seconds{3});
   EXPECT_TRUE(tasima->iptal_edildi());
-  EXPECT_TRUE(c->ag.bitmesini_bekle(seconds{0}));
+  EXPECT_TRUE(c->ag().bitmesini_bekle(seconds{0}));
   c.reset();  // both threads are over: destroying the stopped core is safe
   auto m = mesajlar();
   EXPECT_EQ(std::count_if(m.begin(), m.end(),
@@ -156,10 +160,10 @@ TEST_F(CekirdekTest, DurdurCancelsAHangingDownload) {
             0);
 }
 
-TEST_F(CekirdekTest, TheNetworkWorkerRefreshesAtStartAndWhenTheDistrictChanges) {
+TEST_F(CekirdekTest, AgIscisiBaslangictaVeIlceDegisinceYeniler) {
   Json gunler = Json::object();
   for (int i = 0; i < 30; ++i) {
-    gunler[tarih_metni(Gun{local_days{bugun_tarihi()} + days{i}})] =
+    gunler[tarih_metni(Gun{local_days{TEST_GUNU} + days{i}})] =
         gun_nesnesi("05:50", "13:11", "16:20", "18:50", "20:10");
   }
   tasima->gunler_ver(gunler);
@@ -167,13 +171,13 @@ TEST_F(CekirdekTest, TheNetworkWorkerRefreshesAtStartAndWhenTheDistrictChanges) 
 
   ASSERT_TRUE(mesaj_bekle("Vakitler güncellendi (30 günlük veri)."));
   EXPECT_TRUE(gecisler.bekle(2)) << "the refresh sends the scheduler \"ayar\"";
-  EXPECT_EQ(c->vakitler.kalan_gun(), 30);
+  EXPECT_EQ(c->vakitler().kalan_gun(), 30);
   ASSERT_FALSE(tasima->adresler().empty());
   EXPECT_EQ(tasima->adresler().front(), "https://sahte.invalid/api/v1/vakitler/9541");
 
   tasima->gunler_ver(std::nullopt);
   EXPECT_TRUE(c->ayarlar_kaydet({{"ilce_id", "77"}}));
-  EXPECT_EQ(c->vakitler.kalan_gun(), 0);  // the new district has no cache yet
+  EXPECT_EQ(c->vakitler().kalan_gun(), 0);  // the new district has no cache yet
   ASSERT_TRUE(
       mesaj_bekle("Vakitler indirilemedi (bağlantı kurulamadı). Önbellekte 0 günlük veri var."));
   EXPECT_EQ(tasima->adresler().back(), "https://sahte.invalid/api/v1/vakitler/77");
@@ -181,7 +185,7 @@ TEST_F(CekirdekTest, TheNetworkWorkerRefreshesAtStartAndWhenTheDistrictChanges) 
 
 // The status record gathers the clock, the stores, the scheduler's pair and the backend's notice;
 // a bridge thread reads it while the scheduler ticks.
-TEST_F(CekirdekTest, OzetReadsEveryPieceWhileTheSchedulerTicks) {
+TEST_F(CekirdekTest, OzetZamanlayiciTiklerkenHerParcayiOkur) {
   kur();
   arka->cal(SPOTIFY);
   arka->izin_ver("Otomasyon izni verilmedi.");
@@ -209,7 +213,7 @@ TEST_F(CekirdekTest, OzetReadsEveryPieceWhileTheSchedulerTicks) {
 
 // Writers on many threads while the log passes its limit: every line arrives whole, exactly once,
 // in kayit.txt or in the old log.
-TEST(KayitEsZamanli, LinesStayWholeAcrossTheRotation) {
+TEST(KayitEsZamanli, SatirlarDondurmeBoyuncaButunKalir) {
   GeciciKlasor klasor;
   auto tasima = std::make_shared<SahteServis>();
   Cekirdek c{sahte_sunucu(tasima), std::make_unique<medya::Arka>()};

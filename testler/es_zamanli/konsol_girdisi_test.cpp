@@ -1,6 +1,6 @@
 // The console's operating-system input: bytes from a pipe, its end, and SIGINT/SIGTERM arriving
 // as events on the waiting thread instead of ending the process.
-#include "telvaru/konsol_girdisi.hpp"
+#include "telvaru/platform/konsol_girdisi.hpp"
 
 #include <gtest/gtest.h>
 

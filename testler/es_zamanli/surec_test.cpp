@@ -1,7 +1,7 @@
 // The real child-process runners against small stand-in tools written by the test as shell
 // scripts: captured and trimmed output, error output on a non-zero exit, arguments passed without a
 // shell, the time-out that kills and reaps, and starting a program without waiting for it.
-#include "telvaru/medya/surec.hpp"
+#include "telvaru/platform/surec.hpp"
 #include "telvaru/medya/mac.hpp"
 
 #include "destek/gecici_klasor.hpp"
@@ -19,6 +19,8 @@
 
 namespace telvaru::medya {
 namespace {
+
+using namespace telvaru::platform;
 
 namespace fs = std::filesystem;
 using Saat = std::chrono::steady_clock;
@@ -64,7 +66,7 @@ bool bitmis(pid_t pid) {
 TEST_F(SurecTest, CiktiKirpilirVeArgumanlarKabuksuzGecer) {
   auto osascript = arac("osascript", R"(printf '  \n%s|%s|%s \n\n' "$#" "$1" "$2")");
   const std::string betik = "return \"a  b\" & $HOME; `id` > x\n  ikinci satır 'tırnak'";
-  EXPECT_EQ(_osa(betik, 10, osascript), "2|-e|" + betik);
+  EXPECT_EQ(osa_calistir(betik, 10, osascript), "2|-e|" + betik);
 }
 
 TEST_F(SurecTest, SifirOlmayanCikistaHataCiktisi) {
@@ -82,7 +84,7 @@ TEST_F(SurecTest, SifirOlmayanCikistaHataCiktisi) {
     SCOPED_TRACE(d.govde);
     auto osascript = arac("osascript", d.govde);
     try {
-      _osa("return 1", 10, osascript);
+      osa_calistir("return 1", 10, osascript);
       ADD_FAILURE() << "OsaHatasi bekleniyordu";
     } catch (const OsaHatasi& h) {
       EXPECT_EQ(std::string(h.what()), d.hata);
@@ -133,7 +135,7 @@ TEST_F(SurecTest, ZamanAsimindaOldurulurVeToplanir) {
     auto osascript = arac("osascript", d.govde);
     auto bas = Saat::now();
     try {
-      _osa("delay 60", 1.0, osascript);
+      osa_calistir("delay 60", 1.0, osascript);
       ADD_FAILURE() << "OsaHatasi bekleniyordu";
     } catch (const OsaHatasi& h) {
       EXPECT_NE(std::string(h.what()).find("1 saniye içinde bitmedi"), std::string::npos)
@@ -162,7 +164,7 @@ TEST_F(SurecTest, BaslatilamayanArac) {
   for (const auto& arac_yolu : {yok, yol("calistirilamaz")}) {
     SCOPED_TRACE(arac_yolu);
     try {
-      _osa("return 1", 5, arac_yolu);
+      osa_calistir("return 1", 5, arac_yolu);
       ADD_FAILURE() << "OsaHatasi bekleniyordu";
     } catch (const OsaHatasi& h) {
       EXPECT_NE(std::string(h.what()).find("başlatılamadı"), std::string::npos) << h.what();

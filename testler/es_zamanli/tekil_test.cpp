@@ -1,7 +1,7 @@
 // Tests of the single-instance lock over real loopback sockets: the request's form, silent and
 // hostile clients, the show callback, releasing while the listener waits, and two processes.
 #include "telvaru/tekil.hpp"
-#include "telvaru/soket.hpp"
+#include "telvaru/platform/soket.hpp"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +183,7 @@ TEST(Tekil, YalnizcaIlkOkumaIncelenir) {
   EXPECT_EQ(sayac.sayi(), 0);
 }
 
-TEST(Tekil, SessizIstemciIkiSaniyeSonraBirakilirSonrakiGorulur) {
+TEST(Tekil, SessizIstemciIkiSaniyeSonraBirakilirSonrakiHemenGorulur) {
   Bekci bekci(30s, "sessiz istemci");
   Kilit kilit(port_bul());
   ASSERT_TRUE(kilit.al());
@@ -192,18 +192,42 @@ TEST(Tekil, SessizIstemciIkiSaniyeSonraBirakilirSonrakiGorulur) {
 
   soket::Soket sessiz = soket::baglan(static_cast<std::uint16_t>(kilit.port), 2s);
   ASSERT_TRUE(sessiz.gecerli());
-  std::this_thread::sleep_for(100ms);  // the listener is now reading from the silent client
-  auto bas = Saat::now();
-  ASSERT_TRUE(kilit.digerini_goster()) << "the next client waits in the queue meanwhile";
-  EXPECT_EQ(sayac.sayi(), 0);
+  std::this_thread::sleep_for(100ms);  // the listener has accepted the silent client
+  ASSERT_TRUE(kilit.digerini_goster());
+  // The request is served while the silent client still waits for its deadline.
+  ASSERT_TRUE(sayac.en_az(1, 500ms));
 
   Kapanis k = kapanisi_bekle(sessiz);
   EXPECT_TRUE(k.kapandi);
   EXPECT_FALSE(k.veri_geldi);
   EXPECT_GE(k.sure, 1700ms);
   EXPECT_LE(k.sure, 3500ms);
-  ASSERT_TRUE(sayac.en_az(1, 3000ms));
-  EXPECT_GE(Saat::now() - bas, 1700ms);
+}
+
+TEST(Tekil, OnSessizIstemciGosterIsteginiGeciktirmez) {
+  Bekci bekci(60s, "on sessiz istemci");
+  Kilit kilit(port_bul());
+  ASSERT_TRUE(kilit.al());
+  Sayac sayac;
+  kilit.goster = sayac.geri();
+
+  // Any local process can open connections and say nothing.
+  std::vector<soket::Soket> sessizler;
+  for (int i = 0; i < 10; ++i) {
+    sessizler.push_back(soket::baglan(static_cast<std::uint16_t>(kilit.port), 5s));
+  }
+  std::this_thread::sleep_for(100ms);  // the listener has them now
+  auto bas = Saat::now();
+  // A later copy whose request cannot be delivered tries again, as a user would start it again.
+  int deneme = 1;
+  while (!kilit.digerini_goster() && Saat::now() - bas < 30s) ++deneme;
+  ASSERT_TRUE(sayac.en_az(1, 40000ms));
+  std::printf("Deneme sayısı: %d\n", deneme);
+  auto gecikme = std::chrono::duration<double>(Saat::now() - bas).count();
+  std::printf("Gösterme isteğinin on sessiz istemci ardındaki gecikmesi: %.1f ms\n",
+              gecikme * 1000);
+  RecordProperty("gecikme_ms", static_cast<int>(gecikme * 1000));
+  EXPECT_LT(gecikme, 0.5);
 }
 
 TEST(Tekil, GosterAtanmadanGelenIstekOkunupAtilir) {

@@ -29,10 +29,10 @@ std::size_t say(const std::filesystem::path& klasor, const std::string& mesaj) {
   return static_cast<std::size_t>(std::count(m.begin(), m.end(), mesaj));
 }
 
-TEST(UctanUca, RunsHeadlessWithTheNullBackend) {
+TEST(UctanUca, BosArkaylaPenceresizCalisir) {
   GeciciKlasor klasor;
   json_yaz("ayarlar.json", Json{{"fade_sn", 0}});
-  const Gun bugun = bugun_tarihi();
+  const Gun bugun = TEST_GUNU;  // the times store counts days from the core's clock
   Json gunler = Json::object();
   for (int i = 0; i < 30; ++i) {
     gunler[tarih_metni(Gun{local_days{bugun} + days{i}})] =
@@ -54,11 +54,11 @@ TEST(UctanUca, RunsHeadlessWithTheNullBackend) {
   saat.ayarla(zaman_yap(bugun, 13, 10));
   ASSERT_TRUE(bekle(klasor.yol(), "Öğle ezanı: müzik durduruluyor, bitiş 13:17."));
   ASSERT_TRUE(bekle(klasor.yol(), "Bilgisayar sesi kısıldı."));
-  auto a = c.zamanlayici.aktif_kopya();
+  auto a = c.zamanlayici().aktif_kopya();
   ASSERT_TRUE(a.aktif);
   EXPECT_EQ(a.aktif->vakit, zaman_yap(bugun, 13, 11));
   EXPECT_TRUE(a.medya_ozet.ses_kisik);
-  EXPECT_TRUE(c.durum.get("kayitli_ses").is_array());
+  EXPECT_TRUE(c.durum().get("kayitli_ses").is_array());
   Json o = c.ozet();  // what the page would draw now
   EXPECT_EQ(o["ezan"]["ad"], "Öğle");
   EXPECT_EQ(o["ezan"]["kart"], "Bilgisayar sesi");
@@ -68,7 +68,7 @@ TEST(UctanUca, RunsHeadlessWithTheNullBackend) {
   saat.ayarla(zaman_yap(bugun, 13, 17));
   ASSERT_TRUE(bekle(klasor.yol(), "Öğle ezanı bitti."));
   ASSERT_TRUE(bekle(klasor.yol(), "Bilgisayar sesi geri açıldı."));
-  EXPECT_TRUE(c.durum.get("kayitli_ses").is_null());
+  EXPECT_TRUE(c.durum().get("kayitli_ses").is_null());
 
   saat.ayarla(zaman_yap(bugun, 22, 0));
   ASSERT_TRUE(bekle(klasor.yol(), "Ses programı: ses %40."));
@@ -82,7 +82,7 @@ TEST(UctanUca, RunsHeadlessWithTheNullBackend) {
   ASSERT_FALSE(m.empty());
   EXPECT_EQ(m.back(), "Telvaru kapandı.");
   EXPECT_EQ(std::count(m.begin(), m.end(), "Telvaru başladı."), 1);
-  EXPECT_TRUE(c.ag.bitmesini_bekle(seconds{0}));
+  EXPECT_TRUE(c.ag().bitmesini_bekle(seconds{0}));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ bool caliyor(const SahteArka& arka, const std::string& anahtar) {
   return false;
 }
 
-TEST_F(ZamanlayiciTest, OgleOpensAtItsStartAndEndsAtItsEnd) {
+TEST_F(ZamanlayiciTest, OgleBaslangictaAcilirBitisteKapanir) {
   kur();
   arka->cal(SPOTIFY);
 
@@ -35,12 +35,12 @@ TEST_F(ZamanlayiciTest, OgleOpensAtItsStartAndEndsAtItsEnd) {
   EXPECT_EQ(a->vakit, an(13, 11));
   EXPECT_EQ(a->baslangic, an(13, 10));
   EXPECT_EQ(a->bitis, an(13, 17));
-  EXPECT_EQ(a->mod, "duraklat");
+  EXPECT_EQ(a->mod, medya::Mod::duraklat);
   EXPECT_FALSE(a->test);
   EXPECT_EQ(a->kimlik(), "2026-10-13T13:17:00");
   EXPECT_TRUE(mesaj_var("Öğle ezanı: müzik durduruluyor, bitiş 13:17."));
   EXPECT_FALSE(caliyor(*arka, "spotify"));
-  EXPECT_EQ(c->zamanlayici.aktif_kopya().medya_ozet.adlar, std::vector<std::string>{"Spotify"});
+  EXPECT_EQ(c->zamanlayici().aktif_kopya().medya_ozet.adlar, std::vector<std::string>{"Spotify"});
 
   // Someone starts the player again: the next tick pauses it again, without a second line.
   arka->cal(SPOTIFY);
@@ -53,19 +53,19 @@ TEST_F(ZamanlayiciTest, OgleOpensAtItsStartAndEndsAtItsEnd) {
   EXPECT_FALSE(aktif());
   EXPECT_TRUE(mesaj_var("Öğle ezanı bitti."));
   EXPECT_TRUE(caliyor(*arka, "spotify"));
-  EXPECT_TRUE(c->zamanlayici.aktif_kopya().medya_ozet.adlar.empty());
+  EXPECT_TRUE(c->zamanlayici().aktif_kopya().medya_ozet.adlar.empty());
   EXPECT_EQ(mesaj_sayisi("Öğle ezanı: müzik durduruluyor, bitiş 13:17."), 1u);
 }
 
-TEST_F(ZamanlayiciTest, KisModeReportsTheVolumeDownInTheSummary) {
+TEST_F(ZamanlayiciTest, KisModuOzetteSesinKisikOldugunuBildirir) {
   kur({.ayarlar = {{"mod", "kis"}}});
   arka->seviye_ver(0.6);
   adim(an(13, 12));
   EXPECT_TRUE(mesaj_var("Öğle ezanı: ses kısılıyor, bitiş 13:17."));
-  EXPECT_TRUE(c->zamanlayici.aktif_kopya().medya_ozet.ses_kisik);
+  EXPECT_TRUE(c->zamanlayici().aktif_kopya().medya_ozet.ses_kisik);
   EXPECT_TRUE(arka->sessiz());
   adim(an(13, 17));
-  EXPECT_FALSE(c->zamanlayici.aktif_kopya().medya_ozet.ses_kisik);
+  EXPECT_FALSE(c->zamanlayici().aktif_kopya().medya_ozet.ses_kisik);
   EXPECT_DOUBLE_EQ(arka->seviye(), 0.6);
 }
 
@@ -81,7 +81,7 @@ struct AyarDegisimi {
 class AyarDegisimiTest : public CekirdekDuzenegi,
                          public ::testing::WithParamInterface<AyarDegisimi> {};
 
-TEST_P(AyarDegisimiTest, TheOpenWindowFollowsTheSettings) {
+TEST_P(AyarDegisimiTest, AcikPencereAyarlariIzler) {
   const auto& d = GetParam();
   kur();
   arka->cal(SPOTIFY);
@@ -95,7 +95,7 @@ TEST_P(AyarDegisimiTest, TheOpenWindowFollowsTheSettings) {
   if (a) {
     EXPECT_EQ(a->baslangic, d.baslangic);
     EXPECT_EQ(a->bitis, d.bitis);
-    EXPECT_EQ(a->mod, "duraklat");  // a new mode applies from the next window on
+    EXPECT_EQ(a->mod, medya::Mod::duraklat);  // a new mode applies from the next window on
     EXPECT_EQ(arka->say("oynat"), 0u);
   } else {
     EXPECT_TRUE(caliyor(*arka, "spotify"));
@@ -105,15 +105,16 @@ TEST_P(AyarDegisimiTest, TheOpenWindowFollowsTheSettings) {
 INSTANTIATE_TEST_SUITE_P(
     Durumlar, AyarDegisimiTest,
     ::testing::Values(
-        AyarDegisimi{"LongerAfter", {{"sonra_dk", 10}}, true, an(13, 10), an(13, 21)},
-        AyarDegisimi{"OnceAloneKeepsTheStart", {{"once_dk", 5}}, true, an(13, 10), an(13, 17)},
-        AyarDegisimi{"BothMove", {{"once_dk", 5}, {"sonra_dk", 10}}, true, an(13, 6), an(13, 21)},
-        AyarDegisimi{"NewMode", {{"mod", "kis"}}, true, an(13, 10), an(13, 17)},
-        AyarDegisimi{"ShorterAfterEnds", {{"sonra_dk", 1}}, false, {}, {}},
-        AyarDegisimi{"PrayerDisabledEnds", {{"vakitler", {{"Ogle", false}}}}, false, {}, {}}),
+        AyarDegisimi{"SonrasiUzar", {{"sonra_dk", 10}}, true, an(13, 10), an(13, 21)},
+        AyarDegisimi{"YalnizOnceBaslangiciKorur", {{"once_dk", 5}}, true, an(13, 10), an(13, 17)},
+        AyarDegisimi{
+            "IkisiDeKayar", {{"once_dk", 5}, {"sonra_dk", 10}}, true, an(13, 6), an(13, 21)},
+        AyarDegisimi{"YeniMod", {{"mod", "kis"}}, true, an(13, 10), an(13, 17)},
+        AyarDegisimi{"KisalanSonrasiBitirir", {{"sonra_dk", 1}}, false, {}, {}},
+        AyarDegisimi{"VakitKapanincaBiter", {{"vakitler", {{"Ogle", false}}}}, false, {}, {}}),
     [](const auto& bilgi) { return std::string{bilgi.param.ad}; });
 
-TEST_F(ZamanlayiciTest, SpotifyOnlyAppliesAtTheNextEnforcement) {
+TEST_F(ZamanlayiciTest, YalnizSpotifySonrakiZorlamadaGecerliOlur) {
   kur();
   adim(an(13, 12));
   ASSERT_TRUE(aktif());
@@ -123,7 +124,7 @@ TEST_F(ZamanlayiciTest, SpotifyOnlyAppliesAtTheNextEnforcement) {
   EXPECT_EQ(cagrilar.back().arg, Json(true));
 }
 
-TEST_F(ZamanlayiciTest, NewTimesEndTheOldWindowAndOpenTheNewOneInOneTick) {
+TEST_F(ZamanlayiciTest, YeniVakitlerEskiPencereyiKapatipYenisiniTekTiktaAcar) {
   vakit_onbellegi_yaz(klasor.yol(), "9542", test_gunleri("13:12"));
   kur();
   arka->cal(SPOTIFY);
@@ -143,18 +144,18 @@ TEST_F(ZamanlayiciTest, NewTimesEndTheOldWindowAndOpenTheNewOneInOneTick) {
   EXPECT_FALSE(caliyor(*arka, "spotify"));
 }
 
-TEST_F(ZamanlayiciTest, DevamSkipsTheWindowUntilItsEndMoves) {
+TEST_F(ZamanlayiciTest, DevamPencereyiBitisiDegisenedekAtlar) {
   kur();
   arka->cal(SPOTIFY);
   adim(an(13, 12));
   ASSERT_TRUE(aktif());
 
-  ardindan([&] { c->zamanlayici.komut("devam"); });
+  ardindan([&] { c->zamanlayici().komut(Komut::devam); });
   EXPECT_FALSE(aktif());
   EXPECT_TRUE(caliyor(*arka, "spotify"));
   EXPECT_TRUE(mesaj_var("Öğle ezanı için müzik erken devam ettirildi."));
   EXPECT_FALSE(mesaj_var("Öğle ezanı bitti."));
-  EXPECT_EQ(c->durum.get("atlanan_bitis"), "2026-10-13T13:17:00");
+  EXPECT_EQ(c->durum().get("atlanan_bitis"), "2026-10-13T13:17:00");
 
   adim(an(13, 13));
   EXPECT_FALSE(aktif());
@@ -169,17 +170,17 @@ TEST_F(ZamanlayiciTest, DevamSkipsTheWindowUntilItsEndMoves) {
   adim(an(13, 19));
   EXPECT_FALSE(aktif());
   auto once = zamanlayici_mesajlari().size();
-  ardindan([&] { c->zamanlayici.komut("devam"); });
+  ardindan([&] { c->zamanlayici().komut(Komut::devam); });
   EXPECT_EQ(zamanlayici_mesajlari().size(), once);
 }
 
-TEST_F(ZamanlayiciTest, TestDuringAPrayerWindowAndAfterFifteenSeconds) {
+TEST_F(ZamanlayiciTest, EzanPenceresindeTestVeOnBesSaniyeSonrasi) {
   kur();
   arka->cal(SPOTIFY);
   adim(an(13, 12));
   ASSERT_TRUE(aktif());
 
-  ardindan([&] { c->zamanlayici.komut("test"); });
+  ardindan([&] { c->zamanlayici().komut(Komut::test); });
   auto a = aktif();
   ASSERT_TRUE(a);
   EXPECT_TRUE(a->test);
@@ -204,30 +205,30 @@ TEST_F(ZamanlayiciTest, TestDuringAPrayerWindowAndAfterFifteenSeconds) {
   EXPECT_EQ(mesaj_sayisi("Öğle ezanı: müzik durduruluyor, bitiş 13:17."), 2u);
 }
 
-TEST_F(ZamanlayiciTest, DevamDuringTheTestStoresNoIdentityAndThePrayerReturns) {
+TEST_F(ZamanlayiciTest, TestteDevamKimlikSaklamazEzanGeriGelir) {
   kur();
   adim(an(13, 12));
-  ardindan([&] { c->zamanlayici.komut("test"); });
+  ardindan([&] { c->zamanlayici().komut(Komut::test); });
   ASSERT_TRUE(aktif() && aktif()->test);
 
-  ardindan([&] { c->zamanlayici.komut("devam"); });
+  ardindan([&] { c->zamanlayici().komut(Komut::devam); });
   EXPECT_TRUE(mesaj_var("Test ezanı için müzik erken devam ettirildi."));
-  EXPECT_TRUE(c->durum.get("atlanan_bitis").is_null());
+  EXPECT_TRUE(c->durum().get("atlanan_bitis").is_null());
   auto a = aktif();
   ASSERT_TRUE(a);  // the tick right after the command opened the prayer window again
   EXPECT_EQ(a->kod, "Ogle");
 }
 
-TEST_F(ZamanlayiciTest, TestRunsInClosingHoursWithEveryPrayerDisabled) {
+TEST_F(ZamanlayiciTest, TestKapanisSaatindeVeTumVakitlerKapaliykenCalisir) {
   Json kapali_vakitler = Json::object();
   for (auto kod : KODLAR) kapali_vakitler[std::string{kod}] = false;
   kur({.ayarlar = {{"vakitler", kapali_vakitler},
                    {"program_acik", true},
                    {"program", Json::array({Json::array({0, 0})})}}});
   adim(an(3, 0));
-  ASSERT_TRUE(dogru_mu(c->durum.get("program_kapali")));
+  ASSERT_TRUE(dogru_mu(c->durum().get("program_kapali")));
 
-  ardindan([&] { c->zamanlayici.komut("test"); });
+  ardindan([&] { c->zamanlayici().komut(Komut::test); });
   ASSERT_TRUE(aktif());
   EXPECT_TRUE(mesaj_var("Test ezanı: müzik durduruluyor, bitiş 03:00."));
 
@@ -236,7 +237,7 @@ TEST_F(ZamanlayiciTest, TestRunsInClosingHoursWithEveryPrayerDisabled) {
   EXPECT_TRUE(mesaj_var("Test ezanı bitti."));
 }
 
-TEST_F(ZamanlayiciTest, AWindowBeginningInClosingHoursStaysSkipped) {
+TEST_F(ZamanlayiciTest, KapanisSaatindeBaslayanPencereAtlanmisKalir) {
   kur({.ayarlar = {{"program_acik", true},
                    {"program", Json::array({Json::array({780, 0}), Json::array({795, 50})})}}});
   arka->cal(SPOTIFY);
@@ -245,7 +246,7 @@ TEST_F(ZamanlayiciTest, AWindowBeginningInClosingHoursStaysSkipped) {
 
   adim(an(13, 10));
   EXPECT_FALSE(aktif());
-  EXPECT_EQ(c->durum.get("atlanan_bitis"), "2026-10-13T13:17:00");
+  EXPECT_EQ(c->durum().get("atlanan_bitis"), "2026-10-13T13:17:00");
   EXPECT_TRUE(mesaj_var("Öğle ezanı kapanış saatinde; müzik zaten kapalı."));
 
   adim(an(13, 11));
@@ -257,7 +258,7 @@ TEST_F(ZamanlayiciTest, AWindowBeginningInClosingHoursStaysSkipped) {
   EXPECT_FALSE(mesaj_var("Öğle ezanı: müzik durduruluyor, bitiş 13:17."));
 }
 
-TEST_F(ZamanlayiciTest, AClosingDuringAnOpenWindowLeavesItOpen) {
+TEST_F(ZamanlayiciTest, AcikPencereSirasindakiKapanisOnuAcikBirakir) {
   kur({.ayarlar = {{"program_acik", true},
                    {"program", Json::array({Json::array({600, 50}), Json::array({792, 0})})}}});
   adim(an(13, 10));
@@ -267,7 +268,7 @@ TEST_F(ZamanlayiciTest, AClosingDuringAnOpenWindowLeavesItOpen) {
   EXPECT_TRUE(aktif());
 }
 
-TEST_F(ZamanlayiciTest, OverlappingWindowsHandOverWithoutTheEndLine) {
+TEST_F(ZamanlayiciTest, UstUsteBinenPencerelerBitisSatirsizDevreder) {
   kur({.ayarlar = {{"once_dk", 5}}, .gunler = test_gunleri("13:11", "13:20")});
   arka->cal(SPOTIFY);
   adim(an(13, 16));
@@ -282,10 +283,10 @@ TEST_F(ZamanlayiciTest, OverlappingWindowsHandOverWithoutTheEndLine) {
   EXPECT_TRUE(mesaj_var("İkindi ezanı: müzik durduruluyor, bitiş 13:26."));
 }
 
-TEST_F(ZamanlayiciTest, UnknownCommandsActLikeAyar) {
+TEST_F(ZamanlayiciTest, AyarKomutuHemenTikletir) {
   kur();
   saat.ayarla(an(13, 12));
-  ardindan([&] { c->zamanlayici.komut("bilinmeyen"); });
+  ardindan([&] { c->zamanlayici().komut(Komut::ayar); });
   EXPECT_TRUE(aktif());
 }
 

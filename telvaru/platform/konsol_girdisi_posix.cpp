@@ -1,14 +1,11 @@
-// The console's input from the operating system. On POSIX systems the signal handler writes the
-// signal's number into a pipe (the self-pipe), and the main thread waits on that pipe and on the
-// input together with poll(), so the clean-up after a signal runs on the main thread, outside the
-// handler. Elsewhere a portable fallback reads standard input and notes the signal in a flag.
-#include "telvaru/konsol_girdisi.hpp"
+// The console's input on POSIX systems. The signal handler writes the signal's number into a pipe
+// (the self-pipe), and the main thread waits on that pipe and on the input together with poll(),
+// so the clean-up after a signal runs on the main thread, outside the handler.
+#include "telvaru/platform/konsol_girdisi.hpp"
 
 #include <atomic>
 #include <stdexcept>
 #include <system_error>
-
-#if !defined(_WIN32)
 
 #include <fcntl.h>
 #include <poll.h>
@@ -133,53 +130,3 @@ std::unique_ptr<KonsolGirdisi> konsol_girdisi_olustur(int fd) {
 }
 
 }  // namespace telvaru
-
-#else
-
-#include <csignal>
-#include <cstdio>
-
-namespace telvaru {
-
-namespace {
-
-std::atomic<bool> sinyal_var{false};
-
-extern "C" void sinyal_geldi(int) { sinyal_var.store(true); }
-
-// Reads standard input a line at a time; a stop signal is noticed when the read returns, which
-// the console's Ctrl+C does.
-class StdGirdisi final : public KonsolGirdisi {
- public:
-  StdGirdisi() {
-    std::signal(SIGINT, sinyal_geldi);
-    std::signal(SIGTERM, sinyal_geldi);
-  }
-  ~StdGirdisi() override {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-  }
-
-  Olay bekle(std::string& parca) override {
-    parca.clear();
-    if (sinyal_var.load()) return Olay::SINYAL;
-    int c = 0;
-    while (parca.size() < 65536 && (c = std::getchar()) != EOF) {
-      parca.push_back(static_cast<char>(c));
-      if (c == '\n') break;
-    }
-    if (sinyal_var.load()) return Olay::SINYAL;
-    if (parca.empty()) return Olay::SON;
-    return Olay::VERI;
-  }
-};
-
-}  // namespace
-
-std::unique_ptr<KonsolGirdisi> konsol_girdisi_olustur(int) {
-  return std::make_unique<StdGirdisi>();
-}
-
-}  // namespace telvaru
-
-#endif

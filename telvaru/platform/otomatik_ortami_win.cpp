@@ -1,6 +1,7 @@
 // The running system's start-at-login context on Windows: the executable's full path
 // (GetModuleFileNameW) and the registry layer over HKEY_CURRENT_USER's Run key.
 #include "telvaru/otomatik.hpp"
+#include "telvaru/platform/program_yeri.hpp"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -44,20 +45,6 @@ std::string dar(std::wstring_view metin) {
   ::WideCharToMultiByte(CP_UTF8, 0, metin.data(), static_cast<int>(metin.size()), sonuc.data(), boy,
                         nullptr, nullptr);
   return sonuc;
-}
-
-std::string program_yolu() {
-  std::wstring tampon(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = ::GetModuleFileNameW(nullptr, tampon.data(), static_cast<DWORD>(tampon.size()));
-    if (n == 0) return {};
-    if (n < tampon.size()) {
-      tampon.resize(n);
-      return dar(tampon);
-    }
-    if (tampon.size() >= 32768) return {};
-    tampon.resize(tampon.size() * 2);
-  }
 }
 
 class RunAnahtari : public KayitDefteri {
@@ -123,7 +110,7 @@ OtomatikOrtam gercek_ortam() {
   o.sistem = Sistem::windows;
   const wchar_t* ev = ::_wgetenv(L"USERPROFILE");
   if (ev) o.ev = ev;
-  o.program = program_yolu();
+  o.program = dar(platform::program_yolu().wstring());
   o.kayit_defteri = gercek_kayit_defteri();
   return o;
 }

@@ -1,6 +1,6 @@
 // Thread names on Windows, through SetThreadDescription where the system has it (Windows 10 1607
 // and later); older systems keep unnamed threads.
-#include "telvaru/is_adi.hpp"
+#include "telvaru/platform/is_adi.hpp"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

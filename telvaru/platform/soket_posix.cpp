@@ -1,7 +1,5 @@
 // POSIX sockets (Linux, macOS) for the loopback layer of soket.hpp.
-#if !defined(_WIN32)
-
-#include "telvaru/soket.hpp"
+#include "telvaru/platform/soket.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -236,5 +234,3 @@ std::uint16_t bos_port() {
 }
 
 }  // namespace telvaru::soket
-
-#endif  // !_WIN32

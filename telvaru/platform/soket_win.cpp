@@ -1,6 +1,6 @@
 // Winsock sockets for the loopback layer of soket.hpp. Waiting to read uses WSAEventSelect, so
 // that one wait covers the socket and the wake-up event; connecting and sending use select().
-#include "telvaru/soket.hpp"
+#include "telvaru/platform/soket.hpp"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

@@ -1,13 +1,11 @@
 // The running system's start-at-login context on macOS: the home folder and the executable's
-// full path (_NSGetExecutablePath, with links and relative parts resolved).
+// full path (program_yeri_mac.cpp).
 #include "telvaru/otomatik.hpp"
+#include "telvaru/platform/program_yeri.hpp"
 
-#include <mach-o/dyld.h>
 #include <pwd.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,16 +13,6 @@
 namespace telvaru {
 
 namespace {
-
-std::string program_yolu() {
-  std::uint32_t boy = 0;
-  _NSGetExecutablePath(nullptr, &boy);  // asks for the size
-  std::vector<char> tampon(boy + 1, '\0');
-  if (_NSGetExecutablePath(tampon.data(), &boy) != 0) return {};
-  char tam[PATH_MAX];
-  if (::realpath(tampon.data(), tam)) return tam;
-  return tampon.data();
-}
 
 std::filesystem::path ev_klasoru() {
   const char* ev = std::getenv("HOME");
@@ -48,7 +36,7 @@ OtomatikOrtam gercek_ortam() {
   OtomatikOrtam o;
   o.sistem = Sistem::mac;
   o.ev = ev_klasoru();
-  o.program = program_yolu();
+  o.program = platform::program_yolu().string();
   return o;
 }
 

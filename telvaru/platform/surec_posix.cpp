@@ -1,7 +1,7 @@
 // Child processes over POSIX calls: posix_spawn with pipes for output, poll with a deadline,
 // killing the child's process group at the time-out and reaping it with waitpid; a double fork for
-// starting a program without waiting. On Windows every call reports that it is not supported.
-#include "telvaru/medya/surec.hpp"
+// starting a program without waiting.
+#include "telvaru/platform/surec.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,6 @@
 #include <system_error>
 #include <thread>
 
-#if !defined(_WIN32)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,11 +21,8 @@
 #include <cerrno>
 
 extern char** environ;
-#endif
 
-namespace telvaru::medya {
-
-#if !defined(_WIN32)
+namespace telvaru::platform {
 
 namespace {
 
@@ -282,16 +278,4 @@ void surec_baslat(const std::string& program, const std::vector<std::string>& ar
   if (n == static_cast<ssize_t>(sizeof e)) throw SurecHatasi(baslatilamadi(program, e));
 }
 
-#else  // Windows: child processes of this kind are not used there.
-
-SurecSonucu surec_calistir(const std::string& program, const std::vector<std::string>&, double) {
-  throw SurecHatasi(program + " başlatılamadı: bu sistemde desteklenmiyor");
-}
-
-void surec_baslat(const std::string& program, const std::vector<std::string>&) {
-  throw SurecHatasi(program + " başlatılamadı: bu sistemde desteklenmiyor");
-}
-
-#endif
-
-}  // namespace telvaru::medya
+}  // namespace telvaru::platform

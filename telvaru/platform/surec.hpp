@@ -1,14 +1,14 @@
 // Child processes: run a tool with an argument vector (never through a shell), capture what it
 // writes and wait at most a time-out; or start one without waiting for it. Used for osascript and
-// pgrep by the macOS backend and for /usr/bin/open by the shell. POSIX systems only; elsewhere
-// every call fails with SurecHatasi.
+// pgrep by the macOS backend and for /usr/bin/open by the shell. POSIX systems (surec_posix.cpp);
+// elsewhere every call fails with SurecHatasi.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace telvaru::medya {
+namespace telvaru::platform {
 
 // The child could not be started, or it did not end within its time-out (it was then killed).
 class SurecHatasi : public std::runtime_error {
@@ -39,4 +39,4 @@ SurecSonucu surec_calistir(const std::string& program, const std::vector<std::st
 // SurecHatasi when it cannot be started.
 void surec_baslat(const std::string& program, const std::vector<std::string>& argumanlar);
 
-}  // namespace telvaru::medya
+}  // namespace telvaru::platform

@@ -1,0 +1,19 @@
+// What the data folder needs from the system: where per-user program data lives, and a write of a
+// whole file that is forced to the disk.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace telvaru::platform {
+
+// The folder under which per-user program data lives: %APPDATA% on Windows,
+// ~/Library/Application Support on macOS, $XDG_CONFIG_HOME or ~/.config elsewhere
+// (dosya_sistemi_win.cpp, dosya_sistemi_mac.cpp, dosya_sistemi_posix.cpp).
+std::filesystem::path veri_tabani();
+
+// Writes the whole text to the file at `yer`, flushed and forced to the disk. Throws
+// std::filesystem::filesystem_error when any step fails.
+void diske_yaz(const std::filesystem::path& yer, const std::string& metin);
+
+}  // namespace telvaru::platform

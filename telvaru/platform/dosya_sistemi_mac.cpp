@@ -1,0 +1,21 @@
+// The data folder's base and forced writes on macOS.
+#include "telvaru/platform/dosya_sistemi.hpp"
+
+#include "telvaru/platform/diske_yazma_posix.hpp"
+
+#include <cstdlib>
+
+namespace telvaru::platform {
+
+std::filesystem::path veri_tabani() {
+  const char* ev = std::getenv("HOME");
+  std::filesystem::path ev_klasoru =
+      ev && *ev ? std::filesystem::path{ev} : std::filesystem::current_path();
+  return ev_klasoru / "Library" / "Application Support";
+}
+
+void diske_yaz(const std::filesystem::path& yer, const std::string& metin) {
+  posix_diske_yaz(yer, metin);
+}
+
+}  // namespace telvaru::platform

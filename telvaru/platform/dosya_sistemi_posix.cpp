@@ -1,0 +1,23 @@
+// The data folder's base and forced writes on Linux and other POSIX systems.
+#include "telvaru/platform/dosya_sistemi.hpp"
+
+#include "telvaru/platform/diske_yazma_posix.hpp"
+
+#include <cstdlib>
+
+namespace telvaru::platform {
+
+std::filesystem::path veri_tabani() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg) return xdg;
+  const char* ev = std::getenv("HOME");
+  std::filesystem::path ev_klasoru =
+      ev && *ev ? std::filesystem::path{ev} : std::filesystem::current_path();
+  return ev_klasoru / ".config";
+}
+
+void diske_yaz(const std::filesystem::path& yer, const std::string& metin) {
+  posix_diske_yaz(yer, metin);
+}
+
+}  // namespace telvaru::platform
