@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cstdint>
 #include <future>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "telvaru/tepsi.hpp"
@@ -35,7 +37,9 @@ struct Durum {
   const int32_t yukseklik;
   GMainContext* const baglam;  // the thread's loop context; sources may be added from any thread
 
-  std::promise<bool> sonuc;              // the answer of `kur`, given once by the thread
+  std::promise<bool> sonuc;    // the answer of `kur`, given once by the thread
+  std::mutex bildirim_kilidi;  // guards `bildirimler`, for a copy or a swap only
+  std::vector<std::pair<std::string, std::string>> bildirimler;  // notices not yet sent
   std::atomic<bool> bitiriliyor{false};  // removal asked: no more actions, the loop ends
 
   // Owned by the thread "tepsi".

@@ -250,25 +250,24 @@ void calis(std::shared_ptr<Durum> d) {
   g_main_context_pop_thread_default(d->baglam);
 }
 
-// A notice waiting to be sent from the thread.
-struct Bildirim {
-  Durum* d;
-  std::string baslik;
-  std::string metin;
-};
-
 void bildirim_gitti(GObject* kaynak, GAsyncResult* sonuc, gpointer veri) {
   GVariant* deger = cevap_al(*static_cast<Durum*>(veri), kaynak, sonuc);
   if (deger) g_variant_unref(deger);
 }
 
+// Sends the notices waiting in the queue, on the thread.
 gboolean bildirim_gonder(gpointer veri) {
-  auto& b = *static_cast<Bildirim*>(veri);
-  Durum& d = *b.d;
-  if (d.kurulu && d.baglanti && !d.bitiriliyor.load()) {
+  auto& d = *static_cast<Durum*>(veri);
+  std::vector<std::pair<std::string, std::string>> bekleyenler;
+  {
+    std::lock_guard kilit(d.bildirim_kilidi);
+    bekleyenler.swap(d.bildirimler);
+  }
+  if (!d.kurulu || !d.baglanti || d.bitiriliyor.load()) return G_SOURCE_REMOVE;
+  for (const auto& [baslik, metin] : bekleyenler) {
     cagir(d, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
           "org.freedesktop.Notifications", "Notify",
-          g_variant_new("(susssasa{sv}i)", "Telvaru", 0u, "", b.baslik.c_str(), b.metin.c_str(),
+          g_variant_new("(susssasa{sv}i)", "Telvaru", 0u, "", baslik.c_str(), metin.c_str(),
                         nullptr, nullptr, -1),
           "(u)", bildirim_gitti);
   }
@@ -370,8 +369,11 @@ void SniTepsi::bildir(const std::string& baslik, const std::string& metin) {
     d = _durum;
   }
   if (!d || d->bitiriliyor.load()) return;
-  sni::gonder(*d, sni::bildirim_gonder, new sni::Bildirim{d.get(), baslik, metin},
-              [](gpointer b) { delete static_cast<sni::Bildirim*>(b); });
+  {
+    std::lock_guard kilit(d->bildirim_kilidi);
+    d->bildirimler.emplace_back(baslik, metin);
+  }
+  sni::gonder(*d, sni::bildirim_gonder, d.get(), nullptr);
 }
 
 void SniTepsi::kaldir() {

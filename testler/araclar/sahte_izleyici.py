@@ -21,7 +21,8 @@ Server (keep it running in the background for the whole test):
            --ev-sahibi-gec SN  the host registers only SN seconds after the start;
            --reddet  RegisterStatusNotifierItem answers with an error;
            --bildirimler  also serve org.freedesktop.Notifications and print what comes.
-  Ends on SIGTERM or SIGINT (exit status 0). Exit status 2 when the watcher's name is taken.
+  Ends on SIGTERM or SIGINT or when the bus goes away (exit status 0). Exit status 2 when the
+  watcher's name is taken.
 
 Client commands (each a short process; they find the item through the running watcher):
 
@@ -218,6 +219,8 @@ def izle(secenekler):
         print("org.freedesktop.Notifications adı başka birinde.", file=sys.stderr, flush=True)
         sys.exit(2)
     dongu = GLib.MainLoop()
+    # The bus went away (the end of dbus-run-session): nothing left to do.
+    baglanti.connect("closed", lambda *_: dongu.quit())
     for s in (signal.SIGTERM, signal.SIGINT):
         GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, s, dongu.quit)
     yaz("hazir")

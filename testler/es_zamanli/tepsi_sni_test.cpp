@@ -205,6 +205,8 @@ TEST_F(TepsiSni, GosterVeTiklamaPencereyiGosterirCikisKendiIcindenKaldirir) {
   auto yikim = std::async(std::launch::async, [&] { t.reset(); });
   if (yikim.wait_for(10s) != std::future_status::ready) {
     ADD_FAILURE() << "tepsi nesnesi yıkılamadı";
+    iz.reset();
+    delete veri_yolu_;  // the bus and the watcher do not outlive the test
     std::_Exit(1);
   }
   EXPECT_FALSE(tepsi_is_parcacigi_var());
