@@ -1,10 +1,9 @@
 // Turkish text helpers: clock, date, duration and percentage texts, the locative suffix and
-// Turkish case mapping over ICU's root-locale (locale-independent) mapping.
+// Turkish case mapping over the system's locale-independent Unicode mapping.
 #include "telvaru/metin.hpp"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-#include <unicode/utf8.h>
+#include "telvaru/kodlama.hpp"
+#include "telvaru/platform/harf_donusumu.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -27,16 +26,13 @@ std::string iki_hane(long long a, long long b) {
 
 bool rakam(char c) { return c >= '0' && c <= '9'; }
 
-icu::UnicodeString unicode(std::string_view metin) {
-  // fromUTF8 turns every ill-formed byte sequence into U+FFFD.
-  return icu::UnicodeString::fromUTF8(
-      icu::StringPiece(metin.data(), static_cast<int32_t>(metin.size())));
-}
-
-std::string utf8(const icu::UnicodeString& u) {
-  std::string sonuc;
-  u.toUTF8String(sonuc);
-  return sonuc;
+// Each character of `eski` replaced by the one at its place in `yeni`: the Turkish dotted and
+// dotless i take their own pair before the default mapping sees them.
+std::u16string degistir(std::u16string u, std::u16string_view eski, std::u16string_view yeni) {
+  for (char16_t& c : u) {
+    if (auto yer = eski.find(c); yer != std::u16string_view::npos) c = yeni[yer];
+  }
+  return u;
 }
 
 }  // namespace
@@ -75,17 +71,11 @@ std::string de_eki(std::string_view saat_metni) {
 std::string de(Zaman z) { return de_eki(saat(z)); }
 
 std::string kucuk(std::string_view metin) {
-  icu::UnicodeString u = unicode(metin);
-  u.findAndReplace(u"I", u"ı").findAndReplace(u"İ", u"i");
-  u.toLower(icu::Locale::getRoot());
-  return utf8(u);
+  return utf8(platform::kucuk_harfler(degistir(utf16(metin), u"Iİ", u"ıi")));
 }
 
 std::string buyuk(std::string_view metin) {
-  icu::UnicodeString u = unicode(metin);
-  u.findAndReplace(u"i", u"İ").findAndReplace(u"ı", u"I");
-  u.toUpper(icu::Locale::getRoot());
-  return utf8(u);
+  return utf8(platform::buyuk_harfler(degistir(utf16(metin), u"iı", u"İI")));
 }
 
 std::string baslik(std::string_view metin) {
@@ -102,13 +92,10 @@ std::string baslik(std::string_view metin) {
     std::size_t son = alt.find(' ', i);
     if (son == std::string::npos) son = alt.size();
     std::string_view parca{alt.data() + i, son - i};
-    int32_t ilk_boy = 0;
-    UChar32 ilk = 0;
-    U8_NEXT(parca.data(), ilk_boy, static_cast<int32_t>(parca.size()), ilk);
-    (void)ilk;
+    const std::size_t ilk_boy = ilk_karakter_boyu(parca);
     if (!sonuc.empty()) sonuc += ' ';
-    sonuc += buyuk(parca.substr(0, static_cast<std::size_t>(ilk_boy)));
-    sonuc += parca.substr(static_cast<std::size_t>(ilk_boy));
+    sonuc += buyuk(parca.substr(0, ilk_boy));
+    sonuc += parca.substr(ilk_boy);
     i = son;
   }
   return sonuc;

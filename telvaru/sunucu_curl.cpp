@@ -3,7 +3,6 @@
 #include "telvaru/sunucu_curl.hpp"
 
 #include "telvaru/platform/program_yeri.hpp"
-#include "telvaru/platform/tls.hpp"
 
 #include <curl/curl.h>
 
@@ -237,9 +236,6 @@ Yanit CurlTasima::gonder(std::string_view yontem, const std::string& adres,
 
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (long secenekler = platform::curl_tls_secenekleri()) {
-    curl_easy_setopt(e, CURLOPT_SSL_OPTIONS, secenekler);
-  }
   // The bundle joins the platform's roots where curl's TLS library lets us add to its store; the
   // native backends (Schannel, Secure Transport) keep the system's store alone, since handing
   // them a file would replace that store instead of adding to it.

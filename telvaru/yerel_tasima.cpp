@@ -1,8 +1,10 @@
 // The transports behind the times client: telvaru://yerel/api/v1/... answered in-process from the
-// built-in source, everything else over HTTPS (libcurl), and the default that joins the two.
-#include "telvaru/sunucu_curl.hpp"
-#include "telvaru/vakitler.hpp"
+// built-in source, everything else over the platform's HTTPS transport, and the default that joins
+// the two.
 #include "telvaru/yerel_kaynak.hpp"
+
+#include "telvaru/platform/ag_tasima.hpp"
+#include "telvaru/vakitler.hpp"
 
 namespace telvaru {
 
@@ -57,7 +59,7 @@ void YonlendirenTasima::iptal() {
 
 std::shared_ptr<Tasima> varsayilan_tasima() {
   return std::make_shared<YonlendirenTasima>(std::make_shared<YerelTasima>(bugun_tarihi),
-                                             std::make_shared<CurlTasima>());
+                                             platform::ag_tasimasi());
 }
 
 }  // namespace telvaru

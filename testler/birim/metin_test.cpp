@@ -2,8 +2,10 @@
 // percentages, and case mapping that must not follow the process or ICU default locale.
 #include "telvaru/metin.hpp"
 
+#include "destek/icu_yereli.hpp"
+#include "telvaru/platform/harf_donusumu.hpp"
+
 #include <gtest/gtest.h>
-#include <unicode/locid.h>
 
 #include <clocale>
 #include <cmath>
@@ -103,10 +105,7 @@ TEST(YuzdeYazi, KapanisVeYuzde) {
 class BuyukKucuk : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    _onceki_icu = icu::Locale::getDefault();
-    UErrorCode hata = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale(GetParam()), hata);
-    ASSERT_TRUE(U_SUCCESS(hata));
+    _onceki_icu = test::icu_yereli_koy(GetParam());
     const char* onceki = std::setlocale(LC_ALL, nullptr);
     _onceki_c = onceki ? onceki : "C";
     if (std::string{GetParam()}.rfind("tr", 0) == 0) {
@@ -115,13 +114,12 @@ class BuyukKucuk : public ::testing::TestWithParam<const char*> {
     }
   }
   void TearDown() override {
-    UErrorCode hata = U_ZERO_ERROR;
-    icu::Locale::setDefault(_onceki_icu, hata);
+    if (!_onceki_icu.empty()) test::icu_yereli_koy(_onceki_icu);
     std::setlocale(LC_ALL, _onceki_c.c_str());
   }
 
  private:
-  icu::Locale _onceki_icu;
+  std::string _onceki_icu;
   std::string _onceki_c;
 };
 
@@ -146,9 +144,13 @@ TEST_P(BuyukKucuk, KucukHarf) {
 
 TEST_P(BuyukKucuk, BuyukHarf) {
   const MetinDurumu durumlar[] = {
-      {"i", "İ"},           {"ı", "I"},
-      {"ığdır", "IĞDIR"},   {"istanbul", "İSTANBUL"},
-      {"çğöşü", "ÇĞÖŞÜ"},   {"straße", "STRASSE"},
+      {"i", "İ"},
+      {"ı", "I"},
+      {"ığdır", "IĞDIR"},
+      {"istanbul", "İSTANBUL"},
+      {"çğöşü", "ÇĞÖŞÜ"},
+      // Without a full mapping (Windows without icu.dll) one character stays one character.
+      {"straße", platform::tam_harf_donusumu() ? "STRASSE" : "STRAßE"},
       {"a\xff", "A\uFFFD"},
   };
   for (const auto& d : durumlar) EXPECT_EQ(buyuk(d.girdi), d.beklenen) << d.girdi;
