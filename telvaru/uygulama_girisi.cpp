@@ -1,6 +1,7 @@
 // The program's entry: the command line, the resource folder, the early message and the real
 // shell with this system's window toolkit and end requests.
 #include "telvaru/cekirdek.hpp"
+#include "telvaru/platform/mesaj.hpp"
 #include "telvaru/platform/pencere.hpp"
 #include "telvaru/platform/program_yeri.hpp"
 #include "telvaru/platform/sonlandirma.hpp"
@@ -46,6 +47,7 @@ std::filesystem::path kaynak_yolu(std::initializer_list<std::string_view> parcal
 
 void mesaj_goster(std::string_view metin) {
   try {
+    if (platform::mesaj_kutusu(metin)) return;
     std::cerr << metin << std::endl;
   } catch (...) {
     // Nobody to tell.

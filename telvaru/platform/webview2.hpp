@@ -13,6 +13,10 @@
 #include <objbase.h>
 #include <unknwn.h>
 
+// COM interfaces have no virtual destructor: one would take a vtable slot of its own.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
 namespace telvaru::webview2 {
 
 struct Jeton {  // EventRegistrationToken
@@ -224,3 +228,5 @@ using IcOrtamOlusturFn = HRESULT(STDMETHODCALLTYPE*)(
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* bitti);
 
 }  // namespace telvaru::webview2
+
+#pragma GCC diagnostic pop
