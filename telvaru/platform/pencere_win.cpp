@@ -222,6 +222,8 @@ class WinPencere final : public ArayuzPenceresi {
   }
 
   void _goster() {
+    // Without a runtime the window would stay empty: it is not opened, the notice said why.
+    if (!_gorunum || !_gorunum->calisma_ortami_var()) return;
     ::ShowWindow(_pencere, SW_SHOW);
     ::SetForegroundWindow(_pencere);
     if (_gorunum) _gorunum->ac();
