@@ -13,6 +13,7 @@
 #include <objbase.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <iterator>
