@@ -126,6 +126,18 @@ std::string cevap_betigi(long long id, const Json& cevap) {
          json_tek_satir(cevap) + ");";
 }
 
+std::optional<Renk> renk_coz(std::string_view metin) {
+  if (metin.size() != 7 || metin[0] != '#') return std::nullopt;
+  double parca[3];
+  for (int i = 0; i < 3; ++i) {
+    const int ust = onaltilik(metin[1 + 2 * i]);
+    const int alt = onaltilik(metin[2 + 2 * i]);
+    if (ust < 0 || alt < 0) return std::nullopt;
+    parca[i] = (ust * 16 + alt) / 255.0;
+  }
+  return Renk{parca[0], parca[1], parca[2]};
+}
+
 GorunumTakimi::GorunumTakimi(std::unique_ptr<GorunumKatmani> katman,
                              std::filesystem::path kopru_betigi,
                              std::function<void(std::string_view)> log, int cagri_siniri)

@@ -43,6 +43,15 @@ std::optional<KopruIstegi> kopru_istegi(std::string_view metin);
 // The script that hands `cevap` for call `id` back to the page (window.__telvaru_cevap).
 std::string cevap_betigi(long long id, const Json& cevap);
 
+// The red, green and blue parts (0 to 1) of a colour written "#RRGGBB"; nothing for any other
+// spelling.
+struct Renk {
+  double kirmizi = 0;
+  double yesil = 0;
+  double mavi = 0;
+};
+std::optional<Renk> renk_coz(std::string_view metin);
+
 // What the web view is made with.
 struct GorunumAyarlari {
   std::filesystem::path sayfa;   // the page file
