@@ -32,6 +32,10 @@ inline constexpr std::string_view BILGI_BASLIGI = "Telvaru çalışmaya devam ed
 inline constexpr std::string_view BILGI_METNI =
     "Ezan vakitlerinde müzik yine duracak. Açmak için bildirim alanındaki hilal simgesini "
     "kullanın.";
+// The same notice worded for the macOS menu bar (whose item shows no notices).
+inline constexpr std::string_view BILGI_METNI_MAC =
+    "Ezan vakitlerinde müzik yine duracak. Açmak için menü çubuğundaki hilal simgesini "
+    "kullanın.";
 inline constexpr std::string_view ARKA_RENK = "#0E1F1B";
 inline constexpr int VARSAYILAN_GENISLIK = 1080;
 inline constexpr int VARSAYILAN_YUKSEKLIK = 760;
