@@ -10,15 +10,21 @@
 #include "telvaru/platform/ana_is.hpp"
 #include "telvaru/uygulama.hpp"
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
 NSString* ns(const std::string& metin) { return [NSString stringWithUTF8String:metin.c_str()]; }
 
-std::string metin(NSString* s) { return s ? std::string([s UTF8String]) : std::string(); }
+std::string metin(NSString* s) {
+  const char* c = s ? [s UTF8String] : nullptr;
+  return c ? std::string(c) : std::string();
+}
 
 NSString* yol(const std::filesystem::path& p) { return ns(p.string()); }
 
@@ -207,9 +213,7 @@ class MacKatmani final : public GorunumKatmani {
     _gorunum.UIDelegate = _gorunum_temsilcisi;
     // The window's colour shows until the page draws.
     [_gorunum setValue:[NSNumber numberWithBool:NO] forKey:@"drawsBackground"];
-    if (@available(macOS 13.3, *)) {
-      _gorunum.inspectable = a.hata_ayiklama ? YES : NO;
-    }
+    _gorunum.inspectable = a.hata_ayiklama ? YES : NO;
     _pencere.contentView = _gorunum;
     [_gorunum loadFileURL:[NSURL fileURLWithPath:yol(a.sayfa)]
         allowingReadAccessToURL:[NSURL fileURLWithPath:yol(a.klasor) isDirectory:YES]];
