@@ -316,8 +316,10 @@ bool GorunumTakimi::_gezinme(const std::string& adres, bool yeni_pencere) {
 }
 
 void GorunumTakimi::_ileti(const std::string& adres, const std::string& metin) {
-  // Only our own page reaches the program (navigation refuses every other anyway).
-  auto istek = adres_izinli(adres, _gorunum.klasor) ? kopru_istegi(metin) : std::nullopt;
+  // Only our own page reaches the program (navigation refuses every other anyway); the blank page
+  // may be shown but has nothing to ask.
+  const bool bizim = adres != "about:blank" && adres_izinli(adres, _gorunum.klasor);
+  auto istek = bizim ? kopru_istegi(metin) : std::nullopt;
   if (!istek || !_pencere || !_gorunum_var) {
     if (_red < RED_SINIRI) {
       ++_red;

@@ -1,6 +1,6 @@
 // What the in-process web view may show and what the page's bridge messages carry: file
 // addresses inside and outside the page's folder in every spelling that could slip out of it,
-// and the messages that can and cannot be answered.
+// the messages that can and cannot be answered, the answer's script, and the window's colour.
 #include "telvaru/gorunum_takimi.hpp"
 
 #include "telvaru/konsol.hpp"

@@ -148,15 +148,16 @@ TEST(GorunumTakimi, SayfaninCagrilariAnaIsParcacigiDisindaCevaplanir) {
   EXPECT_NE(d.kayit->betik_kopyasi()[1].find("__telvaru_cevap(6, {\"ok\":false"),
             std::string::npos);
 
-  // A foreign document and a message without an id get nothing; the call is never made.
+  // A foreign document, the blank page and a message without an id get nothing; no call is made.
   SahteGorunum::ileti(*d.kayit, "https://example.com/", R"({"id":7,"cagri":["cikis"]})");
+  SahteGorunum::ileti(*d.kayit, "about:blank", R"({"id":8,"cagri":["durum"]})");
   SahteGorunum::ileti(*d.kayit, d.adres("index.html"), R"({"cagri":["cikis"]})");
   std::promise<void> sira;
   d.takim->_iste([&] { sira.set_value(); });
   ASSERT_EQ(sira.get_future().wait_for(10s), std::future_status::ready);
   EXPECT_EQ(d.cagri_sayisi(), 1u);
   EXPECT_EQ(d.kayit->betik_kopyasi().size(), 2u);
-  EXPECT_EQ(d.reddedilen(), 2);
+  EXPECT_EQ(d.reddedilen(), 3);
 }
 
 TEST(GorunumTakimi, GizlenenGorunumeGecCevapGitmez) {
