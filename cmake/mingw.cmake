@@ -17,3 +17,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# The tests run under Wine where it is installed (CTest puts the emulator before each test
+# executable); the caller gives Wine its prefix (WINEPREFIX) and starts its server.
+find_program(TELVARU_WINE wine)
+if(TELVARU_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TELVARU_WINE})
+endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test: a normal build, an AddressSanitizer +
-# UndefinedBehaviorSanitizer build, and the threaded tests under ThreadSanitizer.
+# UndefinedBehaviorSanitizer build, the threaded tests under ThreadSanitizer, and the Windows
+# cross-build (MinGW-w64) with its tests under Wine.
 # Also checks that the code follows .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,3 +39,9 @@ cmake --build build/tsan -j "$JOBS" --target es_zamanli_testler
 # randomisation, so these tests run with randomisation turned off for the process.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   setarch "$(uname -m)" -R ctest --test-dir build/tsan -L es_zamanli -LE uctan_uca -j "$JOBS" --output-on-failure
+
+echo "== Windows (MinGW-w64) ve Wine altında testler"
+yapilandir build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake -DCMAKE_BUILD_TYPE=Debug \
+  -DTELVARU_BENCHMARK=OFF
+cmake --build build/windows -j "$JOBS"
+bash scripts/wine_testleri.sh build/windows

@@ -33,8 +33,8 @@ VeriKlasoru::VeriKlasoru(fs::path yer) : _yer(std::move(yer)) {
 }
 
 VeriKlasoru VeriKlasoru::bul() {
-  const char* ozel = std::getenv("TELVARU_VERI");
-  if (ozel && *ozel) return VeriKlasoru{fs::path{ozel}};
+  fs::path ozel = platform::ortam_yolu("TELVARU_VERI");
+  if (!ozel.empty()) return VeriKlasoru{std::move(ozel)};
   return VeriKlasoru{platform::veri_tabani() / std::string{KLASOR_ADI}};
 }
 

@@ -12,6 +12,10 @@ namespace telvaru::platform {
 // (dosya_sistemi_win.cpp, dosya_sistemi_mac.cpp, dosya_sistemi_posix.cpp).
 std::filesystem::path veri_tabani();
 
+// The path an environment variable names, empty when it is unset or empty. On Windows it is read
+// wide, so a folder whose name the ANSI code page cannot hold survives.
+std::filesystem::path ortam_yolu(const char* ad);
+
 // Writes the whole text to the file at `yer`, flushed and forced to the disk. Throws
 // std::filesystem::filesystem_error when any step fails.
 void diske_yaz(const std::filesystem::path& yer, const std::string& metin);

@@ -16,6 +16,11 @@ std::filesystem::path veri_tabani() {
   return ev_klasoru / ".config";
 }
 
+std::filesystem::path ortam_yolu(const char* ad) {
+  const char* deger = std::getenv(ad);
+  return deger ? std::filesystem::path{deger} : std::filesystem::path{};
+}
+
 void diske_yaz(const std::filesystem::path& yer, const std::string& metin) {
   posix_diske_yaz(yer, metin);
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace telvaru::platform {
@@ -18,6 +19,12 @@ std::filesystem::path veri_tabani() {
   const wchar_t* ev = ::_wgetenv(L"USERPROFILE");
   if (ev && *ev) return ev;
   return std::filesystem::current_path();
+}
+
+std::filesystem::path ortam_yolu(const char* ad) {
+  const std::wstring genis_ad(ad, ad + std::char_traits<char>::length(ad));  // names are ASCII
+  const wchar_t* deger = ::_wgetenv(genis_ad.c_str());
+  return deger ? std::filesystem::path{deger} : std::filesystem::path{};
 }
 
 void diske_yaz(const std::filesystem::path& yer, const std::string& metin) {

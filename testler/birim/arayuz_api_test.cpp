@@ -7,6 +7,8 @@
 #include "destek/sahte_tasima.hpp"
 #include "telvaru/cekirdek.hpp"
 #include "telvaru/otomatik.hpp"
+#include "telvaru/paket.hpp"
+#include "telvaru/platform/sistem.hpp"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +81,7 @@ TEST_F(ApiTesti, IslemlerBildirildigiSirada) {
 TEST_F(ApiTesti, BaslangicSekizBuyukHarfliCihaz) {
   Json b = api.baslangic();
   EXPECT_EQ(b["ok"], true);
-  EXPECT_EQ(b["platform"], "diger");
+  EXPECT_EQ(b["platform"], std::string{PLATFORM});
   EXPECT_EQ(b["surum"], "1.0.0");
   EXPECT_EQ(b["otomatik_destek"], false);
   const std::string cihaz = b["cihaz"];
@@ -273,8 +275,9 @@ TEST_F(ApiTesti, SarmalayiciHerHatayiYakalar) {
             red(BEKLENMEYEN_HATA));
   EXPECT_EQ(api._guvenli("deneme", []() -> Json { throw 42; }), red(BEKLENMEYEN_HATA));
   const std::string k = kayit();
-  EXPECT_NE(k.find("  Arayüz hatası (deneme): patladı\n"), std::string::npos) << k;
-  EXPECT_NE(k.find("  Arayüz hatası (deneme): bilinmeyen hata\n"), std::string::npos) << k;
+  const std::string son{platform::SATIR_SONU};
+  EXPECT_NE(k.find("  Arayüz hatası (deneme): patladı" + son), std::string::npos) << k;
+  EXPECT_NE(k.find("  Arayüz hatası (deneme): bilinmeyen hata" + son), std::string::npos) << k;
 }
 
 }  // namespace

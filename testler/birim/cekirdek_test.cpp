@@ -2,6 +2,7 @@
 // messages, the volume-program save, the activity log's line form and its rotation, and logging
 // into a folder that cannot be written.
 #include "destek/cekirdek_duzenek.hpp"
+#include "telvaru/platform/sistem.hpp"
 
 #include <gtest/gtest.h>
 
@@ -223,9 +224,11 @@ TEST(Kayit, SatirBicimi) {
   c->log("İlk satır");
   c->log("İkinci satır");
   std::string icerik = klasor.oku("kayit.txt");
-  EXPECT_TRUE(
-      std::regex_match(icerik, std::regex{"\\d{2}\\.\\d{2} \\d{2}:\\d{2}:\\d{2}  İlk satır\n"
-                                          "\\d{2}\\.\\d{2} \\d{2}:\\d{2}:\\d{2}  İkinci satır\n"}))
+  // Each line ends with the system's line break (CR LF on Windows).
+  const std::string son{platform::SATIR_SONU};
+  const std::string zaman = "\\d{2}\\.\\d{2} \\d{2}:\\d{2}:\\d{2}  ";
+  EXPECT_TRUE(std::regex_match(
+      icerik, std::regex{zaman + "İlk satır" + son + zaman + "İkinci satır" + son}))
       << icerik;
 }
 
@@ -246,7 +249,7 @@ TEST_P(KayitDondurmeTest, KaydiYalnizcaSiniriAsincaKenaraAlir) {
   klasor.yaz("kayit.txt.1", "daha eski kayıt\n");
 
   c->log("yeni satır");
-  const std::string satir_sonu = "  yeni satır\n";
+  const std::string satir_sonu = "  yeni satır" + std::string{platform::SATIR_SONU};
   std::string kayit = klasor.oku("kayit.txt");
   if (d.doner) {
     EXPECT_EQ(klasor.oku("kayit.txt.1"), eski);  // the earlier old log is replaced

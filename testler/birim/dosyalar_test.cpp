@@ -2,6 +2,7 @@
 #include "telvaru/dosyalar.hpp"
 
 #include "destek/gecici_klasor.hpp"
+#include "destek/ortam_degiskeni.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using test::GeciciKlasor;
 
 TEST(VeriKlasoru, OrtamDegiskeniKlasoruDegistirmedenVerir) {
   GeciciKlasor k;
-  ::setenv("TELVARU_VERI", (k.yol() / "alt" / "klasor").c_str(), 1);
+  test::ortam_koy("TELVARU_VERI", k.yol() / "alt" / "klasor");
   EXPECT_EQ(veri_klasoru(), k.yol() / "alt" / "klasor");
   EXPECT_TRUE(fs::is_directory(k.yol() / "alt" / "klasor"));
   EXPECT_EQ(yol("ayarlar.json"), k.yol() / "alt" / "klasor" / "ayarlar.json");
@@ -24,16 +25,18 @@ TEST(VeriKlasoru, OrtamDegiskeniKlasoruDegistirmedenVerir) {
 
 TEST(VeriKlasoru, BosDegiskendeAyarKlasorunaDuser) {
   GeciciKlasor k;
-  ::setenv("TELVARU_VERI", "", 1);
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  std::string onceki = xdg ? xdg : "";
-  ::setenv("XDG_CONFIG_HOME", k.yol().c_str(), 1);
-  EXPECT_EQ(veri_klasoru(), k.yol() / "Telvaru");
-  if (xdg) {
-    ::setenv("XDG_CONFIG_HOME", onceki.c_str(), 1);
-  } else {
-    ::unsetenv("XDG_CONFIG_HOME");
-  }
+  test::ortam_koy("TELVARU_VERI", "");
+  // The system's settings folder: XDG_CONFIG_HOME on Linux, APPDATA on Windows; a user folder
+  // with Turkish letters, which the ANSI code page of an English Windows cannot hold.
+  const fs::path ayar = k.yol() / fs::path(u8"Işıl Ağaoğlu") / "AppData";
+  test::OrtamDegiskeni xdg("XDG_CONFIG_HOME", nullptr);
+  test::OrtamDegiskeni appdata("APPDATA", nullptr);
+  test::ortam_koy("XDG_CONFIG_HOME", ayar);
+  test::ortam_koy("APPDATA", ayar);
+  EXPECT_EQ(veri_klasoru(), ayar / "Telvaru");
+  json_yaz("ayarlar.json", Json{{"ilce_adi", "İSTANBUL"}});
+  EXPECT_EQ(json_oku("ayarlar.json"), (Json{{"ilce_adi", "İSTANBUL"}}));
+  EXPECT_TRUE(fs::is_regular_file(ayar / "Telvaru" / "ayarlar.json"));
 }
 
 TEST(VeriKlasoru, SilinenKlasorSonrakiErisimdeYenidenKurulur) {
@@ -47,7 +50,7 @@ TEST(VeriKlasoru, SilinenKlasorSonrakiErisimdeYenidenKurulur) {
 TEST(VeriKlasoru, AsciiDisiHarfliKlasorYazilirVeOkunur) {
   GeciciKlasor k;
   const fs::path klasor = k.yol() / fs::path(u8"Işık Ayşe") / fs::path(u8"Дом");
-  ::setenv("TELVARU_VERI", reinterpret_cast<const char*>(klasor.u8string().c_str()), 1);
+  test::ortam_koy("TELVARU_VERI", klasor);
   json_yaz("ayarlar.json", Json{{"ilce_adi", "İSTANBUL"}});
   EXPECT_EQ(json_oku("ayarlar.json"), (Json{{"ilce_adi", "İSTANBUL"}}));
   const std::string kimlik = cihaz_kimligi();

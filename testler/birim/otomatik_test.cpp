@@ -55,6 +55,11 @@ std::string dosyayi_oku(const fs::path& yer) {
   return s.str();
 }
 
+// Sets a file's modification time two days back, so that a later write shows in it.
+void eskit(const fs::path& yer) {
+  fs::last_write_time(yer, fs::file_time_type::clock::now() - std::chrono::hours{48});
+}
+
 void dosyaya_yaz(const fs::path& yer, const std::string& metin) {
   fs::create_directories(yer.parent_path());
   std::ofstream(yer, std::ios::binary) << metin;
@@ -115,9 +120,10 @@ TEST_F(Otomatik, OzelKarakterliYolKacislanirVeGeriOkunur) {
   ASSERT_TRUE(okunan.has_value());
   EXPECT_EQ((*okunan)["ProgramArguments"][0], o.program);
   // Already up to date: nothing is written.
-  fs::last_write_time(plist_yolu(o), fs::file_time_type{});
+  eskit(plist_yolu(o));
+  const auto once = fs::last_write_time(plist_yolu(o));
   esitle(o, true);
-  EXPECT_EQ(fs::last_write_time(plist_yolu(o)), fs::file_time_type{});
+  EXPECT_EQ(fs::last_write_time(plist_yolu(o)), once);
 }
 
 // Both supported systems, through the same operations.
@@ -142,7 +148,7 @@ class IkiSistem : public Otomatik, public ::testing::WithParamInterface<Sistem> 
     return std::to_string(fs::last_write_time(plist_yolu(ortam()), e).time_since_epoch().count());
   }
   void izi_sifirla() {
-    if (GetParam() == Sistem::mac) fs::last_write_time(plist_yolu(ortam()), fs::file_time_type{});
+    if (GetParam() == Sistem::mac) eskit(plist_yolu(ortam()));
   }
 };
 

@@ -2,8 +2,6 @@
 // master-volume save and restore and the de-duplicated error log.
 #include "destek/ses_kontrol_duzeni.hpp"
 
-#include "telvaru/medya/arka_olustur.hpp"
-
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -305,7 +303,7 @@ TEST_F(SesPenceresi, DonusumluIkiHataHerSeferindeYazilir) {
 }
 
 TEST_F(SesPenceresi, BosArkaylaTamPencere) {
-  kur(medya::arka_olustur());
+  kur(std::make_unique<medya::Arka>());
   ses->kurtar();
   ses->ezan_basla(DURAKLAT, false, 3);
   EXPECT_EQ(kayitli_ses(), Json::parse("[null, false]"));

@@ -4,6 +4,7 @@
 #include "telvaru/yerel_kaynak.hpp"
 
 #include "destek/gecici_klasor.hpp"
+#include "destek/ortam.hpp"
 #include "destek/sahte_tasima.hpp"
 #include "telvaru/metin.hpp"
 #include "telvaru/vakit_hesabi.hpp"
@@ -178,12 +179,12 @@ TEST(YerelKaynak, VarsayilanTabanYerlesikKaynak) {
   const char* onceki = std::getenv("TELVARU_API");
   const std::optional<std::string> eski =
       onceki ? std::optional<std::string>{onceki} : std::nullopt;
-  ::unsetenv("TELVARU_API");
+  test::ortam_koy("TELVARU_API", nullptr);
   EXPECT_EQ(taban_adres(), YEREL_TABAN);
   const Sunucu s;
   EXPECT_EQ(s.get("/iller").size(), 81u);
   EXPECT_EQ(s.get("/vakitler/9541").at("gunler").size(), 31u);
-  if (eski) ::setenv("TELVARU_API", eski->c_str(), 1);
+  if (eski) test::ortam_koy("TELVARU_API", eski->c_str());
 }
 
 // The default transport sends telvaru:// to the built-in source and everything else on.

@@ -1,9 +1,11 @@
 // Local wall-clock time: calendar parts and the conversion through the computer's time zone.
 #include "telvaru/zaman.hpp"
 
+#include "destek/ortam.hpp"
+#include "telvaru/paket.hpp"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 
 namespace telvaru {
@@ -25,15 +27,17 @@ TEST(Zaman, BirAninTakvimParcalari) {
 class YerelSaatDilimi : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* tz = std::getenv("TZ")) _onceki = tz;
-    ::setenv("TZ", "Europe/Istanbul", 1);
+    if (auto tz = test::ortam_oku("TZ")) _onceki = *tz;
+    // The C library's own form on Windows (a name and the hours west of UTC), the zone database's
+    // name elsewhere.
+    test::ortam_koy("TZ", PLATFORM == "windows" ? "TRT-3" : "Europe/Istanbul");
     ::tzset();
   }
   void TearDown() override {
     if (_onceki.empty()) {
-      ::unsetenv("TZ");
+      test::ortam_koy("TZ", nullptr);
     } else {
-      ::setenv("TZ", _onceki.c_str(), 1);
+      test::ortam_koy("TZ", _onceki.c_str());
     }
     ::tzset();
   }

@@ -1,7 +1,8 @@
 // Test support: temporary data folder.
 #include "destek/gecici_klasor.hpp"
 
-#include <cstdlib>
+#include "destek/ortam.hpp"
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -16,20 +17,20 @@ GeciciKlasor::GeciciKlasor(bool veri_klasoru_yap) : _ortam(veri_klasoru_yap) {
   } while (std::filesystem::exists(_yol));
   std::filesystem::create_directories(_yol);
   if (_ortam) {
-    if (const char* onceki = std::getenv("TELVARU_VERI")) {
-      _onceki = onceki;
+    if (auto onceki = ortam_oku("TELVARU_VERI")) {
+      _onceki = *onceki;
       _onceki_vardi = true;
     }
-    ::setenv("TELVARU_VERI", _yol.c_str(), 1);
+    ortam_koy("TELVARU_VERI", _yol);
   }
 }
 
 GeciciKlasor::~GeciciKlasor() {
   if (_ortam) {
     if (_onceki_vardi) {
-      ::setenv("TELVARU_VERI", _onceki.c_str(), 1);
+      ortam_koy("TELVARU_VERI", _onceki.c_str());
     } else {
-      ::unsetenv("TELVARU_VERI");
+      ortam_koy("TELVARU_VERI", nullptr);
     }
   }
   std::error_code hata;

@@ -2,7 +2,8 @@
 // what was there before.
 #pragma once
 
-#include <cstdlib>
+#include "destek/ortam.hpp"
+
 #include <optional>
 #include <string>
 
@@ -11,20 +12,10 @@ namespace telvaru::test {
 class OrtamDegiskeni {
  public:
   OrtamDegiskeni(const char* ad, const char* deger) : _ad(ad) {
-    if (const char* eski = std::getenv(ad)) _eski = eski;
-    if (deger) {
-      ::setenv(ad, deger, 1);
-    } else {
-      ::unsetenv(ad);
-    }
+    _eski = ortam_oku(ad);
+    ortam_koy(ad, deger);
   }
-  ~OrtamDegiskeni() {
-    if (_eski) {
-      ::setenv(_ad, _eski->c_str(), 1);
-    } else {
-      ::unsetenv(_ad);
-    }
-  }
+  ~OrtamDegiskeni() { ortam_koy(_ad, _eski ? _eski->c_str() : nullptr); }
   OrtamDegiskeni(const OrtamDegiskeni&) = delete;
   OrtamDegiskeni& operator=(const OrtamDegiskeni&) = delete;
 

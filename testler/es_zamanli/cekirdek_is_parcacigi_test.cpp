@@ -235,6 +235,7 @@ TEST(KayitEsZamanli, SatirlarDondurmeBoyuncaButunKalir) {
     std::string satir;
     while (std::getline(f, satir)) {
       if (satir.starts_with("x")) continue;
+      if (satir.ends_with('\r')) satir.pop_back();  // Windows ends lines with CR LF
       ASSERT_GE(satir.size(), 16u) << satir;
       gorulen.insert(satir.substr(16));
     }

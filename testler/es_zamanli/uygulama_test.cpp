@@ -4,6 +4,7 @@
 #include "telvaru/uygulama.hpp"
 
 #include "destek/cekirdek_duzenek.hpp"
+#include "destek/ortam.hpp"
 #include "destek/sahte_pencere.hpp"
 #include "telvaru/cekirdek.hpp"
 #include "telvaru/platform/soket.hpp"
@@ -108,7 +109,7 @@ class UygulamaTesti : public test::CekirdekDuzenegi {
 };
 
 TEST_F(UygulamaTesti, PencereVeDonguParametreleri) {
-  ::setenv("TELVARU_DEBUG", "", 1);
+  test::ortam_koy("TELVARU_DEBUG", "");
   baslat({});
   const auto p = takim.pencere_ayarlari();
   EXPECT_EQ(p.baslik, "Telvaru");
@@ -126,7 +127,7 @@ TEST_F(UygulamaTesti, PencereVeDonguParametreleri) {
   EXPECT_FALSE(d.hata_ayiklama) << "an empty TELVARU_DEBUG leaves debug mode off";
   EXPECT_EQ(d.simge, "/kaynak/arayuz/simge/simge.png");
   EXPECT_EQ(tepsi_kaydi().simge, "/kaynak/arayuz/simge/tepsi.png");
-  ::unsetenv("TELVARU_DEBUG");
+  test::ortam_koy("TELVARU_DEBUG", nullptr);
 
   // The bridge offered to the page is the real one on this shell's core.
   auto durum = p.kopru("durum", Json::array());
@@ -136,9 +137,9 @@ TEST_F(UygulamaTesti, PencereVeDonguParametreleri) {
 }
 
 TEST_F(UygulamaTesti, HataAyiklamaDolu) {
-  ::setenv("TELVARU_DEBUG", "1", 1);
+  test::ortam_koy("TELVARU_DEBUG", "1");
   baslat({});
-  ::unsetenv("TELVARU_DEBUG");
+  test::ortam_koy("TELVARU_DEBUG", nullptr);
   EXPECT_TRUE(takim.dongu_ayarlari().hata_ayiklama);
 }
 
