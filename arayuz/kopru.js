@@ -1,8 +1,9 @@
 // The bridge between the page and the program, injected by the window shell at document start.
 // It defines window.telvaru.cagir(islem, ...argumanlar), which answers a Promise of the program's
 // answer object and never rejects: a transport failure resolves to the "no connection" answer.
-// The Linux shell's transport: each call is posted as JSON {id, cagri} to the message handler
-// "telvaru", and the shell hands the answer back through window.__telvaru_cevap(id, cevap).
+// The transport of the WebKit shells (WebKitGTK on Linux, WKWebView on macOS): each call is posted
+// as JSON {id, cagri} to the message handler "telvaru", and the shell hands the answer back
+// through window.__telvaru_cevap(id, cevap).
 (function () {
   "use strict";
   if (window.__telvaru_cevap) return;
