@@ -1,10 +1,11 @@
 // The bridge between the page and the program, injected by the window shell at document start.
 // It defines window.telvaru.cagir(islem, ...argumanlar), which answers a Promise of the program's
 // answer object and never rejects: a transport failure resolves to the "no connection" answer.
-// Each call is posted as JSON {id, cagri}. On Linux (WebKitGTK) it goes to the message handler
-// "telvaru" and the shell hands the answer back through window.__telvaru_cevap(id, cevap); on
-// Windows (WebView2) it goes through window.chrome.webview.postMessage and the answer comes back
-// as a message {id, cevap} on window.chrome.webview.
+// Each call is posted as JSON {id, cagri}. In the WebKit shells (WebKitGTK on Linux, WKWebView on
+// macOS) it goes to the message handler "telvaru" and the shell hands the answer back through
+// window.__telvaru_cevap(id, cevap); in WebView2 (Windows) it goes through
+// window.chrome.webview.postMessage and the answer comes back as a message {id, cevap} on
+// window.chrome.webview.
 (function () {
   "use strict";
   if (window.__telvaru_cevap) return;

@@ -13,6 +13,8 @@ PAKETLER=(
   webkit2gtk-driver libwebkit2gtk-4.1-0 fonts-dejavu-core iproute2 util-linux
   # Windows: the cross-compiler, Wine to run the Windows build's tests, NSIS for its installer.
   g++-mingw-w64-x86-64-posix wine wine64 nsis
+  # macOS: the syntax check of the Objective-C++ files against GNUstep's AppKit headers.
+  clang libgnustep-gui-dev gnustep-make
 )
 # The page's tests run under node with npm; a node that already brings its own npm is kept.
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then

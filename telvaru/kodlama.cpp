@@ -1,6 +1,8 @@
 // UTF-8 and UTF-16 conversion with replacement of ill-formed input.
 #include "telvaru/kodlama.hpp"
 
+#include "telvaru/utf8.hpp"
+
 #include <cstdint>
 
 namespace telvaru {
@@ -16,24 +18,6 @@ void ekle(std::u16string& sonuc, char32_t c) {
     c -= 0x10000;
     sonuc += static_cast<char16_t>(0xD800 + (c >> 10));
     sonuc += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-  }
-}
-
-void ekle(std::string& sonuc, char32_t c) {
-  if (c < 0x80) {
-    sonuc += static_cast<char>(c);
-  } else if (c < 0x800) {
-    sonuc += static_cast<char>(0xC0 | (c >> 6));
-    sonuc += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    sonuc += static_cast<char>(0xE0 | (c >> 12));
-    sonuc += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    sonuc += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    sonuc += static_cast<char>(0xF0 | (c >> 18));
-    sonuc += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    sonuc += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    sonuc += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
 
@@ -113,7 +97,7 @@ std::string utf8(std::u16string_view metin) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = YEDEK;
     }
-    ekle(sonuc, c);
+    utf8_ekle(sonuc, c);
   }
   return sonuc;
 }

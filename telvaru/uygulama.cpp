@@ -194,7 +194,7 @@ void Uygulama::gizle() {
   t->pencere_gorunur(false);
   if (!dogru_mu(_cekirdek->durum().get("tepsi_bilgi", false))) {
     _cekirdek->durum().guncelle(Json{{"tepsi_bilgi", true}});
-    t->bildir(std::string(BILGI_BASLIGI), std::string(BILGI_METNI));
+    t->bildir(std::string(BILGI_BASLIGI), std::string(_ortam.mac ? BILGI_METNI_MAC : BILGI_METNI));
   }
 }
 

@@ -32,6 +32,10 @@ inline constexpr std::string_view BILGI_BASLIGI = "Telvaru çalışmaya devam ed
 inline constexpr std::string_view BILGI_METNI =
     "Ezan vakitlerinde müzik yine duracak. Açmak için bildirim alanındaki hilal simgesini "
     "kullanın.";
+// The same notice worded for the macOS menu bar (whose item shows no notices).
+inline constexpr std::string_view BILGI_METNI_MAC =
+    "Ezan vakitlerinde müzik yine duracak. Açmak için menü çubuğundaki hilal simgesini "
+    "kullanın.";
 inline constexpr std::string_view ARKA_RENK = "#0E1F1B";
 inline constexpr int VARSAYILAN_GENISLIK = 1080;
 inline constexpr int VARSAYILAN_YUKSEKLIK = 760;
@@ -43,8 +47,12 @@ inline constexpr int EN_AZ_YUKSEKLIK = 560;
 std::filesystem::path kaynak_klasoru();
 // The resource folder with `parcalar` joined onto it.
 std::filesystem::path kaynak_yolu(std::initializer_list<std::string_view> parcalar);
-// A short message for the user before any window exists (standard error on Linux).
+// A short message for the user before any window exists (standard error on Linux, a dialog
+// through osascript on macOS, waited for at most MESAJ_ZAMAN_ASIMI seconds).
 void mesaj_goster(std::string_view metin);
+inline constexpr double MESAJ_ZAMAN_ASIMI = 60;
+// The AppleScript command of the macOS dialog: `metin` as an escaped literal, one "Tamam" button.
+std::string mesaj_betigi(std::string_view metin);
 // The data folder, created if needed.
 std::filesystem::path _veri();
 

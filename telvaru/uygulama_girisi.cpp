@@ -1,10 +1,12 @@
 // The program's entry: the command line, the resource folder, the early message and the real
 // shell with this system's window toolkit and end requests.
 #include "telvaru/cekirdek.hpp"
+#include "telvaru/medya/mac.hpp"
 #include "telvaru/platform/mesaj.hpp"
 #include "telvaru/platform/pencere.hpp"
 #include "telvaru/platform/program_yeri.hpp"
 #include "telvaru/platform/sonlandirma.hpp"
+#include "telvaru/platform/surec.hpp"
 #include "telvaru/uygulama.hpp"
 
 #include <iostream>
@@ -29,9 +31,12 @@ std::filesystem::path kaynak_klasoru() {
   static const std::filesystem::path klasor = [] {
     const auto program = platform::program_klasoru();
     // Beside the executable (a build folder, a portable copy), then the install prefix's share
-    // folder (bin/telvaru -> share/telvaru), then the source tree the program was built from.
-    for (const auto& aday : {program, program.parent_path() / "share" / "telvaru",
-                             std::filesystem::path(TELVARU_KAYNAK_KLASORU)}) {
+    // folder (bin/telvaru -> share/telvaru), then an application bundle's resources
+    // (Contents/MacOS/Telvaru -> Contents/Resources), then the source tree the program was built
+    // from.
+    for (const auto& aday :
+         {program, program.parent_path() / "share" / "telvaru", program.parent_path() / "Resources",
+          std::filesystem::path(TELVARU_KAYNAK_KLASORU)}) {
       if (arayuz_var(aday)) return aday;
     }
     return program;
@@ -45,7 +50,23 @@ std::filesystem::path kaynak_yolu(std::initializer_list<std::string_view> parcal
   return yol;
 }
 
+std::string mesaj_betigi(std::string_view metin) {
+  return "display dialog " + medya::applescript_metni(metin) + " with title " +
+         medya::applescript_metni(BASLIK) + " buttons {" + medya::applescript_metni("Tamam") +
+         "} default button 1 with icon note";
+}
+
 void mesaj_goster(std::string_view metin) {
+  if (PLATFORM == "mac") {
+    // A dialog through osascript, waited for at most a minute (then the child is ended).
+    try {
+      platform::surec_calistir(std::string(medya::OSASCRIPT), {"-e", mesaj_betigi(metin)},
+                               MESAJ_ZAMAN_ASIMI);
+    } catch (...) {
+      // No dialog could be shown: nobody to tell.
+    }
+    return;
+  }
   try {
     if (platform::mesaj_kutusu(metin)) return;
     std::cerr << metin << std::endl;

@@ -155,6 +155,11 @@ Yanit WinHttpTasima::gonder(std::string_view yontem, const std::string& adres,
       ::WinHttpOpenRequest(baglanti.h, yontem_adi.c_str(), yol.c_str(), nullptr, WINHTTP_NO_REFERER,
                            WINHTTP_DEFAULT_ACCEPT_TYPES, guvenli ? WINHTTP_FLAG_SECURE : 0);
   if (!istek) hata_at();
+  // The wait for the answer's head has an option of its own besides the four time-outs.
+  ::WinHttpSetTimeouts(istek, ms, ms, ms, ms);
+  DWORD yanit_suresi = static_cast<DWORD>(ms);
+  ::WinHttpSetOption(istek, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &yanit_suresi,
+                     sizeof yanit_suresi);
   {
     std::lock_guard kilit(_kilit);
     if (_iptal) {

@@ -29,6 +29,7 @@ class UygulamaTesti : public test::CekirdekDuzenegi {
     bool gizli = false;
     bool tepsi = true;
     std::optional<Json> durum = std::nullopt;
+    bool mac = false;  // the macOS form of the icon steps
     bool windows = false;
   };
 
@@ -37,7 +38,7 @@ class UygulamaTesti : public test::CekirdekDuzenegi {
     kayit->kur_sonucu_ayarla(b.tepsi);
     port = soket::bos_port();
     ASSERT_NE(port, 0);
-    auto o = ortam();
+    auto o = ortam(b.mac);
     o.windows = b.windows;
     u = std::make_unique<Uygulama>(b.gizli, std::move(o), std::move(c));
     ana = std::thread([this] {
@@ -51,7 +52,7 @@ class UygulamaTesti : public test::CekirdekDuzenegi {
     ASSERT_TRUE(takim.hazir_bekle()) << "the ready step did not run";
   }
 
-  UygulamaOrtami ortam() {
+  UygulamaOrtami ortam(bool mac = false) {
     UygulamaOrtami o;
     o.takim = &takim;
     o.tepsi_olustur = [this](Tepsi::Islem g, Tepsi::Islem c, std::filesystem::path s) {
@@ -68,7 +69,7 @@ class UygulamaTesti : public test::CekirdekDuzenegi {
       for (auto s : parcalar) p /= std::string(s);
       return p;
     };
-    o.mac = false;
+    o.mac = mac;
     o.windows = false;
     return o;
   }
@@ -174,6 +175,33 @@ INSTANTIATE_TEST_SUITE_P(
         GizliBaslangic{true, false, Hal::GORUNUR, {"goster", "onar"}},
         GizliBaslangic{false, true, Hal::GORUNUR, {}},
         GizliBaslangic{false, false, Hal::GORUNUR, {}}));
+
+TEST_F(UygulamaTesti, MacMenuCubuguDockVeKapanisBildirimi) {
+  baslat({.gizli = true, .mac = true});
+  // The menu-bar image; a hidden start takes away the Dock icon at once.
+  EXPECT_EQ(tepsi_kaydi().simge, "/kaynak/arayuz/simge/menu_cubugu.png");
+  EXPECT_EQ(tepsi_kaydi().gorunurluk, std::vector<bool>{false});
+  EXPECT_EQ(pencere()->hal(), Hal::GIZLI);
+
+  tepsi->goster_sec();
+  ASSERT_TRUE(pencere()->hal_bekle(Hal::GORUNUR));
+  EXPECT_EQ(tepsi_kaydi().gorunurluk, (std::vector<bool>{false, true}));
+  EXPECT_FALSE(pencere()->kapat_dugmesi());
+  ASSERT_TRUE(pencere()->hal_bekle(Hal::GIZLI));
+  // The first hide's notice is worded for the menu bar (given after the window has gone).
+  for (int i = 0; i < 1000 && tepsi_kaydi().bildirimler.empty(); ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
+  const auto kayit = tepsi_kaydi();
+  ASSERT_EQ(kayit.bildirimler.size(), 1u);
+  EXPECT_EQ(kayit.bildirimler.front().second, BILGI_METNI_MAC);
+
+  // The power-off announcement reaches the clean-up through the icon.
+  ASSERT_TRUE(tepsi->sistem_kapaniyor);
+  tepsi->sistem_kapaniyor();
+  EXPECT_EQ(kapanis_sayisi(), 1);
+  EXPECT_TRUE(u->cikiliyor.load());
+}
 
 TEST_F(UygulamaTesti, KapatDugmesiGizlerVeIlkGizlemedeBirKezBildirir) {
   baslat({});

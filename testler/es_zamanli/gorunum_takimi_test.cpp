@@ -1,0 +1,243 @@
+// The in-process web-view toolkit against a recording window layer whose loop runs on a thread of
+// the test: requests from other threads reach the layer on the loop's thread, the view goes with
+// a hide and comes back with a show, the page's calls are answered off the loop's thread and
+// their answers dropped when the view has gone since, foreign pages and windows are refused, and
+// the close button and the destroy end the loop.
+#include "telvaru/gorunum_takimi.hpp"
+
+#include "destek/sahte_gorunum.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace telvaru {
+namespace {
+
+using test::SahteGorunum;
+using namespace std::chrono_literals;
+
+std::filesystem::path kaynak() {
+  const char* k = std::getenv("TELVARU_KAYNAK");
+  return k ? std::filesystem::path(k) : std::filesystem::current_path();
+}
+
+// A toolkit with its window, its loop running on `ana` until the test ends it.
+struct Duzenek {
+  explicit Duzenek(bool gizli, int cagri_siniri = 32) {
+    kayit = std::make_shared<SahteGorunum::Kayit>();
+    takim = std::make_unique<GorunumTakimi>(
+        std::make_unique<SahteGorunum>(kayit), kaynak() / "arayuz" / "kopru.js",
+        [this](std::string_view s) {
+          std::lock_guard<std::mutex> k(log_kilidi);
+          loglar.emplace_back(s);
+        },
+        cagri_siniri);
+    PencereAyarlari a;
+    a.baslik = "Telvaru";
+    a.sayfa = kaynak() / "arayuz" / "index.html";
+    a.gizli = gizli;
+    a.kopru = [this](std::string_view islem, const Json& argumanlar) -> std::optional<Json> {
+      if (islem != "durum" && islem != "bekle") return std::nullopt;
+      {
+        std::lock_guard<std::mutex> k(kayit->kilit);
+        cagri_is_parcaciklari.push_back(std::this_thread::get_id());
+      }
+      kayit->degisti.notify_all();
+      if (islem == "bekle") beklet.get_future().wait();
+      return Json{{"ok", true}, {"islem", islem}, {"argumanlar", argumanlar}};
+    };
+    pencere = takim->olustur(std::move(a));
+  }
+  ~Duzenek() {
+    if (ana.joinable()) {
+      pencere->yok_et();
+      ana.join();
+    }
+  }
+  void baslat() {
+    ana = std::thread([this] {
+      DonguAyarlari d;
+      d.hazir = [this] { hazir_is_parcacigi.set_value(std::this_thread::get_id()); };
+      takim->calistir(std::move(d));
+    });
+    ASSERT_TRUE(kayit->bekle([&] { return kayit->dongude; }));
+  }
+  std::string adres(const std::string& dosya) const {
+    return "file://" + (kaynak() / "arayuz" / dosya).string();
+  }
+  // Log lines about something refused.
+  int reddedilen() {
+    std::lock_guard<std::mutex> k(log_kilidi);
+    int n = 0;
+    for (const auto& s : loglar) n += s.find("reddedildi") != std::string::npos;
+    return n;
+  }
+  std::size_t cagri_sayisi() {
+    std::lock_guard<std::mutex> k(kayit->kilit);
+    return cagri_is_parcaciklari.size();
+  }
+
+  std::shared_ptr<SahteGorunum::Kayit> kayit;
+  std::unique_ptr<GorunumTakimi> takim;
+  std::shared_ptr<ArayuzPenceresi> pencere;
+  std::thread ana;
+  std::promise<std::thread::id> hazir_is_parcacigi;
+  std::promise<void> beklet;
+  std::vector<std::thread::id> cagri_is_parcaciklari;  // guarded by kayit->kilit
+  std::mutex log_kilidi;
+  std::vector<std::string> loglar;
+};
+
+TEST(GorunumTakimi, GizliBaslangictaGorunumYokGosterinceGelirGizleyinceGider) {
+  Duzenek d(true);
+  d.baslat();
+  auto hazir = d.hazir_is_parcacigi.get_future();
+  ASSERT_EQ(hazir.wait_for(10s), std::future_status::ready);
+  EXPECT_NE(hazir.get(), d.kayit->ana);
+  EXPECT_FALSE(d.kayit->gorunur_basladi);
+  EXPECT_EQ(d.kayit->islem_kopyasi(), std::vector<std::string>{"pencere"});
+
+  // From this (another) thread: each request is done on the loop's thread, in order.
+  EXPECT_TRUE(d.pencere->goster());
+  EXPECT_TRUE(d.pencere->gizle());
+  EXPECT_TRUE(d.pencere->kucult());
+  EXPECT_TRUE(d.pencere->onar());
+  EXPECT_TRUE(d.pencere->yok_et());
+  d.ana.join();
+  EXPECT_EQ(d.kayit->islem_kopyasi(),
+            (std::vector<std::string>{"pencere", "gorunum", "goster", "gizle", "birak", "gorunum",
+                                      "kucult", "onar", "birak", "kapat", "dur"}));
+  // The view is made with the page's folder as its only folder and the shared bridge script.
+  ASSERT_EQ(d.kayit->gorunumler.size(), 2u);
+  const auto& g = d.kayit->gorunumler.front();
+  EXPECT_EQ(g.klasor, kaynak() / "arayuz");
+  EXPECT_NE(g.kopru_betigi.find("window.telvaru"), std::string::npos);
+  // After the destroy nothing reaches the layer any more.
+  EXPECT_FALSE(d.pencere->goster());
+  EXPECT_TRUE(d.takim->_bitti());
+}
+
+TEST(GorunumTakimi, GorunurBaslangicGorunumuDonguOncesiKurar) {
+  Duzenek d(false);
+  d.baslat();
+  EXPECT_TRUE(d.kayit->gorunur_basladi);
+  EXPECT_EQ(d.kayit->islem_kopyasi(), (std::vector<std::string>{"pencere", "gorunum", "goster"}));
+}
+
+TEST(GorunumTakimi, SayfaninCagrilariAnaIsParcacigiDisindaCevaplanir) {
+  Duzenek d(false);
+  d.baslat();
+  SahteGorunum::ileti(*d.kayit, d.adres("index.html"), R"({"id":5,"cagri":["durum"]})");
+  ASSERT_TRUE(d.kayit->bekle([&] { return !d.kayit->betikler.empty(); }));
+  const auto betik = d.kayit->betik_kopyasi().front();
+  EXPECT_EQ(betik,
+            cevap_betigi(5, Json{{"ok", true}, {"islem", "durum"}, {"argumanlar", Json::array()}}));
+  ASSERT_EQ(d.cagri_sayisi(), 1u);
+  EXPECT_NE(d.cagri_is_parcaciklari.front(), d.kayit->ana);
+
+  // No operation of that name: the console's refusal, still answered with its id.
+  SahteGorunum::ileti(*d.kayit, d.adres("index.html"), R"({"id":6,"cagri":["yok_boyle"]})");
+  ASSERT_TRUE(d.kayit->bekle([&] { return d.kayit->betikler.size() == 2; }));
+  EXPECT_NE(d.kayit->betik_kopyasi()[1].find("__telvaru_cevap(6, {\"ok\":false"),
+            std::string::npos);
+
+  // A foreign document, the blank page and a message without an id get nothing; no call is made.
+  SahteGorunum::ileti(*d.kayit, "https://example.com/", R"({"id":7,"cagri":["cikis"]})");
+  SahteGorunum::ileti(*d.kayit, "about:blank", R"({"id":8,"cagri":["durum"]})");
+  SahteGorunum::ileti(*d.kayit, d.adres("index.html"), R"({"cagri":["cikis"]})");
+  std::promise<void> sira;
+  d.takim->_iste([&] { sira.set_value(); });
+  ASSERT_EQ(sira.get_future().wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(d.cagri_sayisi(), 1u);
+  EXPECT_EQ(d.kayit->betik_kopyasi().size(), 2u);
+  EXPECT_EQ(d.reddedilen(), 3);
+}
+
+TEST(GorunumTakimi, GizlenenGorunumeGecCevapGitmez) {
+  Duzenek d(false);
+  d.baslat();
+  SahteGorunum::ileti(*d.kayit, d.adres("index.html"), R"({"id":1,"cagri":["bekle"]})");
+  ASSERT_TRUE(d.kayit->bekle([&] { return !d.cagri_is_parcaciklari.empty(); }));
+  d.pencere->gizle();
+  d.pencere->goster();
+  ASSERT_TRUE(d.kayit->bekle([&] { return d.kayit->gorunumler.size() == 2; }));
+  int gonderilen = 0;
+  {
+    std::lock_guard<std::mutex> k(d.kayit->kilit);
+    gonderilen = d.kayit->gonderilen;
+  }
+  d.beklet.set_value();
+  ASSERT_TRUE(d.kayit->bekle([&] { return d.kayit->gonderilen > gonderilen; }));
+  std::promise<void> sira;
+  d.takim->_iste([&] { sira.set_value(); });
+  ASSERT_EQ(sira.get_future().wait_for(10s), std::future_status::ready);
+  // The answer was meant for the first view's page; the new page never asked for it.
+  EXPECT_EQ(d.kayit->sayi("betik"), 0);
+  EXPECT_EQ(d.kayit->sayi("gorunum"), 2);
+  EXPECT_EQ(d.kayit->sayi("birak"), 1);
+}
+
+TEST(GorunumTakimi, AyniAndaCokCagriBaglantiYokCevabiAlir) {
+  Duzenek d(false, 1);
+  d.baslat();
+  SahteGorunum::ileti(*d.kayit, d.adres("index.html"), R"({"id":1,"cagri":["bekle"]})");
+  ASSERT_TRUE(d.kayit->bekle([&] { return !d.cagri_is_parcaciklari.empty(); }));
+  SahteGorunum::ileti(*d.kayit, d.adres("index.html"), R"({"id":2,"cagri":["durum"]})");
+  ASSERT_TRUE(d.kayit->bekle([&] { return !d.kayit->betikler.empty(); }));
+  EXPECT_EQ(d.kayit->betik_kopyasi().front(),
+            cevap_betigi(2, Json{{"ok", false}, {"mesaj", "Programla bağlantı kurulamadı."}}));
+  d.beklet.set_value();
+  ASSERT_TRUE(d.kayit->bekle([&] { return d.kayit->betikler.size() == 2; }));
+}
+
+TEST(GorunumTakimi, YabanciSayfaVeYeniPencereReddedilir) {
+  Duzenek d(false);
+  d.baslat();
+  struct Durum {
+    std::string adres;
+    bool yeni;
+    bool izinli;
+  };
+  const Durum durumlar[] = {{d.adres("index.html"), false, true},
+                            {d.adres("index.html"), true, false},
+                            {"https://example.com/", false, false},
+                            {d.adres("../CMakeLists.txt"), false, false}};
+  for (const auto& g : durumlar) {
+    std::promise<bool> cevap;
+    SahteGorunum::gezinme(*d.kayit, g.adres, g.yeni, [&](bool c) { cevap.set_value(c); });
+    auto f = cevap.get_future();
+    ASSERT_EQ(f.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(f.get(), g.izinli) << g.adres << " yeni=" << g.yeni;
+  }
+  EXPECT_EQ(d.reddedilen(), 3);
+}
+
+TEST(GorunumTakimi, KapatmaDugmesiIsleyicininKarariniUygular) {
+  Duzenek d(false);
+  std::atomic<bool> kapansin{false};
+  d.pencere->kapanis_olayi([&] { return kapansin.load(); });
+  d.baslat();
+  std::promise<bool> ilk;
+  SahteGorunum::kapat_dugmesi(*d.kayit, [&](bool c) { ilk.set_value(c); });
+  EXPECT_FALSE(ilk.get_future().get());
+  EXPECT_TRUE(d.kayit->dongude);
+
+  kapansin.store(true);
+  std::promise<bool> ikinci;
+  SahteGorunum::kapat_dugmesi(*d.kayit, [&](bool c) { ikinci.set_value(c); });
+  EXPECT_TRUE(ikinci.get_future().get());
+  // The window closed; the loop ends behind it, and the window's requests are refused.
+  d.ana.join();
+  EXPECT_EQ(d.kayit->sayi("dur"), 1);
+  EXPECT_FALSE(d.pencere->goster());
+}
+
+}  // namespace
+}  // namespace telvaru
