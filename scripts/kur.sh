@@ -11,8 +11,8 @@ PAKETLER=(
   libglib2.0-dev zlib1g-dev dbus-daemon dbus-bin python3-gi gir1.2-glib-2.0
   libpulse-dev pulseaudio pulseaudio-utils
   webkit2gtk-driver libwebkit2gtk-4.1-0 fonts-dejavu-core iproute2 util-linux
-  # Windows: the cross-compiler, and Wine to run the Windows build's tests.
-  g++-mingw-w64-x86-64-posix wine wine64
+  # Windows: the cross-compiler, Wine to run the Windows build's tests, NSIS for its installer.
+  g++-mingw-w64-x86-64-posix wine wine64 nsis
   # macOS: the syntax check of the Objective-C++ files against GNUstep's AppKit headers.
   clang libgnustep-gui-dev gnustep-make
 )

@@ -144,6 +144,17 @@ void Uygulama::_gui_hazir() {
   } else if (gizli && _ortam.mac) {
     t->pencere_gorunur(false);
   }
+  if (_ortam.windows) _windows_kapanis_kancasi();
+}
+
+void Uygulama::_windows_kapanis_kancasi() {
+  auto p = pencere();
+  if (!p) return;
+  try {
+    p->sistem_kapanisi_olayi([this] { _sistem_kapaniyor(); });
+  } catch (...) {
+    // Without the hook a shutdown reaches only the end of calistir, if the loop ends.
+  }
 }
 
 void Uygulama::goster() {

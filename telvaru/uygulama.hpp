@@ -72,7 +72,8 @@ struct UygulamaOrtami {
   std::function<void()> hemen_bitir = [] { std::_Exit(0); };
   std::function<std::filesystem::path(std::initializer_list<std::string_view>)> kaynak =
       kaynak_yolu;
-  bool mac = PLATFORM == "mac";  // the macOS form of the icon steps (menu-bar image, Dock)
+  bool mac = PLATFORM == "mac";          // the macOS form of the icon steps (menu-bar image, Dock)
+  bool windows = PLATFORM == "windows";  // the shutdown close hook of the Windows window
 };
 
 class Uygulama final : public Kabuk {
@@ -95,6 +96,7 @@ class Uygulama final : public Kabuk {
   void _sistem_kapaniyor();
   void _temizle();
   void _gui_hazir();
+  void _windows_kapanis_kancasi();
   std::pair<int, int> _pencere_boyutu();
 
   const bool gizli;

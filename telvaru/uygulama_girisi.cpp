@@ -2,6 +2,7 @@
 // shell with this system's window toolkit and end requests.
 #include "telvaru/cekirdek.hpp"
 #include "telvaru/medya/mac.hpp"
+#include "telvaru/platform/mesaj.hpp"
 #include "telvaru/platform/pencere.hpp"
 #include "telvaru/platform/program_yeri.hpp"
 #include "telvaru/platform/sonlandirma.hpp"
@@ -67,6 +68,7 @@ void mesaj_goster(std::string_view metin) {
     return;
   }
   try {
+    if (platform::mesaj_kutusu(metin)) return;
     std::cerr << metin << std::endl;
   } catch (...) {
     // Nobody to tell.

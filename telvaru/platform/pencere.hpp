@@ -61,6 +61,14 @@ class ArayuzPenceresi {
   virtual bool yok_et() = 0;
   // The closing event: the handler runs before the window closes; false cancels the close.
   virtual void kapanis_olayi(std::function<bool()> isleyici) = 0;
+  // The system's own end of the window: the system shuts down, the user logs off or the task
+  // manager ends the program. The handler runs on the window's thread before the window closes,
+  // and that close then goes ahead whatever the closing event would answer. False where the
+  // toolkit has no such notice (only the Windows window has one).
+  virtual bool sistem_kapanisi_olayi(std::function<void()> isleyici) {
+    (void)isleyici;
+    return false;
+  }
 };
 
 class PencereTakimi {

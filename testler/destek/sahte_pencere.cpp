@@ -61,6 +61,29 @@ void SahtePencere::kapanis_olayi(std::function<bool()> isleyici) {
   _kapanis = std::move(isleyici);
 }
 
+bool SahtePencere::sistem_kapanisi_olayi(std::function<void()> isleyici) {
+  std::lock_guard<std::mutex> k(_kilit);
+  _sistem = std::move(isleyici);
+  return true;
+}
+
+bool SahtePencere::sistem_kapatir() {
+  std::function<void()> isleyici;
+  {
+    std::lock_guard<std::mutex> k(_kilit);
+    isleyici = _sistem;
+  }
+  if (!isleyici) return false;
+  isleyici();
+  {
+    std::lock_guard<std::mutex> k(_kilit);
+    _hal = Hal::YOK;
+  }
+  _degisti.notify_all();
+  _t._bitti();
+  return true;
+}
+
 bool SahtePencere::kapat_dugmesi() {
   std::function<bool()> isleyici;
   {

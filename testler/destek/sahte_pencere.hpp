@@ -32,10 +32,15 @@ class SahtePencere final : public ArayuzPenceresi {
   bool kucult() override;
   bool yok_et() override;
   void kapanis_olayi(std::function<bool()> isleyici) override;
+  bool sistem_kapanisi_olayi(std::function<void()> isleyici) override;
 
   // The close button: runs the closing handler as the toolkit does; when it allows the close,
   // the window goes and the loop ends. Returns the handler's answer.
   bool kapat_dugmesi();
+  // The system ends the window (shutdown, log-off, task manager), as the Windows window reports
+  // it: the system's handler runs, then the window closes whatever the closing event answers.
+  // False when no handler was attached (the window then stays).
+  bool sistem_kapatir();
   Hal hal() const;
   // The operations asked for so far, by name ("goster", "onar", "gizle", "kucult", "yok_et").
   std::vector<std::string> islemler() const;
@@ -55,6 +60,7 @@ class SahtePencere final : public ArayuzPenceresi {
   Hal _hal;                            // guarded by _kilit
   std::vector<std::string> _islemler;  // guarded by _kilit
   std::function<bool()> _kapanis;      // guarded by _kilit
+  std::function<void()> _sistem;       // guarded by _kilit
 };
 
 class SahteTakim final : public PencereTakimi {

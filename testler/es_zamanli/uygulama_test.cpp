@@ -30,6 +30,7 @@ class UygulamaTesti : public test::CekirdekDuzenegi {
     bool tepsi = true;
     std::optional<Json> durum = std::nullopt;
     bool mac = false;  // the macOS form of the icon steps
+    bool windows = false;
   };
 
   void baslat(Baslangic b) {
@@ -37,7 +38,9 @@ class UygulamaTesti : public test::CekirdekDuzenegi {
     kayit->kur_sonucu_ayarla(b.tepsi);
     port = soket::bos_port();
     ASSERT_NE(port, 0);
-    u = std::make_unique<Uygulama>(b.gizli, ortam(b.mac), std::move(c));
+    auto o = ortam(b.mac);
+    o.windows = b.windows;
+    u = std::make_unique<Uygulama>(b.gizli, std::move(o), std::move(c));
     ana = std::thread([this] {
       try {
         sonuc = u->calistir();
@@ -67,6 +70,7 @@ class UygulamaTesti : public test::CekirdekDuzenegi {
       return p;
     };
     o.mac = mac;
+    o.windows = false;
     return o;
   }
 
@@ -332,6 +336,29 @@ TEST_F(UygulamaTesti, SistemKapanmasiPencereyiBirakir) {
   EXPECT_EQ(sonuc, 0);
   EXPECT_EQ(kapanis_sayisi(), 1);
   EXPECT_TRUE(kilit_serbest());
+}
+
+TEST_F(UygulamaTesti, WindowsKapanisKancasiTemizlerVeKapatir) {
+  baslat({.windows = true});
+  // The shutdown (or the task manager) ends the window while it is only hidden: the hook cleans
+  // up once on the window's side and the close goes ahead, though no quit was asked for.
+  ASSERT_FALSE(pencere()->kapat_dugmesi());
+  ASSERT_TRUE(pencere()->hal_bekle(Hal::GIZLI));
+  ASSERT_TRUE(pencere()->sistem_kapatir());
+  EXPECT_TRUE(u->cikiliyor);
+  ASSERT_TRUE(donus_bekle());
+  EXPECT_EQ(sonuc, 0);
+  EXPECT_EQ(kapanis_sayisi(), 1);
+  EXPECT_EQ(tepsi_kaydi().kaldirilan, 1);
+  EXPECT_TRUE(kilit_serbest());
+  auto islemler = pencere()->islemler();
+  EXPECT_EQ(std::count(islemler.begin(), islemler.end(), "yok_et"), 0) << "the system ends it";
+}
+
+TEST_F(UygulamaTesti, KancaYalnizcaWindowsta) {
+  baslat({});
+  EXPECT_FALSE(pencere()->sistem_kapatir());
+  EXPECT_FALSE(u->cikiliyor);
 }
 
 TEST_F(UygulamaTesti, DonguBaskaBitinceTemizler) {

@@ -1,0 +1,55 @@
+// The Windows window's decisions that need no system call, kept apart so they are tested on every
+// system: which addresses the page may open, how a bridge message of the page is read and answered,
+// and where the installed WebView2 runtime is looked for from what the registry holds.
+#pragma once
+
+#include "telvaru/json.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace telvaru::webview {
+
+// The file: address of a local file or folder as the web view writes it: forward slashes, and
+// every byte of the UTF-8 path outside letters, digits and "-._~/:" written as %XX.
+std::string dosya_adresi(const std::filesystem::path& yol);
+
+// A navigation or a new window is allowed only inside the page's folder: `adres` must start with
+// `klasor_adresi` (the folder's address, ending in "/"), compared without regard to ASCII letter
+// case as Windows compares paths, and must not climb out of it through "..".
+bool gezinti_izinli(std::string_view adres, std::string_view klasor_adresi);
+
+// A call posted by the page: {"id": N, "cagri": [operation, arguments...]}.
+struct KopruMesaji {
+  long long id = 0;
+  Json cagri;
+};
+// Reads one posted text; a refused text gives the reason (for the log).
+std::variant<KopruMesaji, std::string> kopru_mesaji_coz(std::string_view metin);
+// What goes back to the page for call `id`: {"id": N, "cevap": {...}}.
+std::string kopru_cevabi(long long id, const Json& cevap);
+
+// What the registry says of the runtime under one root (HKLM's 32-bit view, HKLM, HKCU): the
+// installed version `pv` and the location `location` of the client key, and the folder
+// `EBWebView` of its client-state key; each absent when the value is missing.
+struct CalismaOrtamiKaydi {
+  std::optional<std::wstring> pv;
+  std::optional<std::wstring> konum;
+  std::optional<std::wstring> ebwebview;
+};
+
+// A version that names an installed runtime: four dot-separated whole numbers, not all zero
+// (an uninstalled runtime may leave "0.0.0.0" or an empty `pv` behind).
+bool surum_gecerli(std::wstring_view pv);
+
+// The runtime libraries to try, best first, from the roots in the order given: for each root with
+// a valid version, its EBWebView folder, then its location joined with the version; each folder
+// gives EBWebView\<mimari>\EmbeddedBrowserWebView.dll. No duplicates.
+std::vector<std::filesystem::path> calisma_ortami_adaylari(
+    const std::vector<CalismaOrtamiKaydi>& kayitlar, std::wstring_view mimari);
+
+}  // namespace telvaru::webview
