@@ -276,7 +276,8 @@ TEST_F(UygulamaTesti, SonradanGelenSimgeyleKapatDugmesiGizler) {
     std::this_thread::sleep_for(10ms);
   const auto kayit = tepsi_kaydi();
   EXPECT_EQ(kayit.bildirimler.size(), 1u);
-  EXPECT_EQ(kayit.gorunurluk, (std::vector<bool>{true, false}));
+  // Shown by the ready step and by the test, then hidden to the icon.
+  EXPECT_EQ(kayit.gorunurluk, (std::vector<bool>{true, true, false}));
   EXPECT_EQ(u->cekirdek().durum().get("tepsi_bilgi"), true);
   EXPECT_EQ(kayit.kurulan, 1) << "the icon is installed once; it reports its coming itself";
 }
