@@ -58,7 +58,7 @@ void kopru_iletisi(WebKitUserContentManager*, WebKitJavascriptResult* sonuc, gpo
   }
 }
 
-void surec_bitti(WebKitWebView*, WebKitWebProcessTerminationReason neden, gpointer veri) {
+void web_sureci_bitti(WebKitWebView*, WebKitWebProcessTerminationReason neden, gpointer veri) {
   if (neden == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // our own doing
   static_cast<Gorunum*>(veri)->surec_bitti();
 }
@@ -219,7 +219,7 @@ void Gorunum::olustur() {
   webkit_web_view_set_background_color(_gorunum, &arka);
   g_signal_connect(_gorunum, "decide-policy", G_CALLBACK(politika_karari), this);
   g_signal_connect(_gorunum, "create", G_CALLBACK(yeni_pencere_istegi), this);
-  g_signal_connect(_gorunum, "web-process-terminated", G_CALLBACK(surec_bitti), this);
+  g_signal_connect(_gorunum, "web-process-terminated", G_CALLBACK(web_sureci_bitti), this);
 
   _pencere = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(_pencere, ayarlar.baslik.c_str());

@@ -29,7 +29,7 @@ TEST(CokmeSayaci, Tablo) {
       {"üçüncüsü sınırdan hemen önce", olagan, {0ms, 30s, 59999ms}, {Y, Y, V}},
       {"ilki tam bir dakika sonra unutulur", olagan, {0ms, 30s, 60s}, {Y, Y, Y}},
       {"vazgeçtikten sonra gelen de vazgeçer", olagan, {0ms, 1s, 2s, 3s}, {Y, Y, V, V}},
-      {"pencere kayar", olagan, {0ms, 50s, 100s, 110s}, {Y, Y, Y, V}},
+      {"pencere kayar", olagan, {0ms, 50s, 100s, 105s}, {Y, Y, Y, V}},
       {"seyrek çökmeler hep yeniden yükler", olagan, {0ms, 40s, 80s, 120s, 160s}, {Y, Y, Y, Y, Y}},
       {"uzun bir sessizlikten sonra yeniden başlar",
        olagan,
