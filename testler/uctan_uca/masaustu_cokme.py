@@ -20,7 +20,8 @@ import tempfile
 import time
 
 import masaustu
-from masaustu import Cikti, bekle, ekran_goruntusu, hata, pencere_sureci
+from masaustu import (KISA_SN, TANILAR, UZUN_SN, Cikti, bekle, dosya_sonu, ekran_goruntusu, hata,
+                      pencere_sureci)
 
 YENIDEN = "Sayfanın süreci beklenmedik biçimde kapandı; sayfa yeniden yükleniyor."
 VAZGECILDI = "sayfa yeniden yüklenmeyecek"
@@ -74,8 +75,10 @@ def main():
         telvaru = os.path.join(onek, "bin", "telvaru")
         program = subprocess.Popen([telvaru], env=ortam, stderr=subprocess.PIPE, text=True)
         cikti = Cikti(program.stderr)
+        TANILAR.append(lambda: cikti.son("telvaru'nun standart hatası"))
+        TANILAR.append(lambda: "-- kayit.txt:\n" + dosya_sonu(os.path.join(veri, "kayit.txt")))
 
-        bekle(lambda: cikti.say("olcum durum_cizildi") >= 1, 60,
+        bekle(lambda: cikti.say("olcum durum_cizildi") >= 1, UZUN_SN,
               "ilk açılışta sayfa durumu çizmedi (olcum durum_cizildi bekleniyordu)")
         pencere = pencere_sureci(program.pid)
         if pencere is None:
@@ -83,16 +86,16 @@ def main():
 
         # Two deaths: each time a new web process loads the page, which draws a status again.
         for i in (1, 2):
-            bekle(lambda: web_surecleri(pencere), 30,
+            bekle(lambda: web_surecleri(pencere), KISA_SN,
                   "telvaru-pencere altında WebKitWebProcess bulunamadı")
             eskiler = web_surecleri(pencere)
             cizilen = cikti.say("olcum durum_cizildi")
             baslangic = time.monotonic()
             for p in eskiler:
                 os.kill(p, signal.SIGKILL)
-            bekle(lambda: kayit(veri).count(YENIDEN) >= i, 30,
+            bekle(lambda: kayit(veri).count(YENIDEN) >= i, KISA_SN,
                   "kayit.txt'de %d. yeniden yükleme satırı ('%s') yok" % (i, YENIDEN))
-            bekle(lambda: cikti.say("olcum durum_cizildi") > cizilen, 60,
+            bekle(lambda: cikti.say("olcum durum_cizildi") > cizilen, UZUN_SN,
                   "%d. ölümden sonra sayfa yeniden durum çizmedi (olcum durum_cizildi)" % i)
             print("%d. ölüm: sayfa %.2f s sonra yeniden durum çizdi"
                   % (i, time.monotonic() - baslangic))
@@ -103,13 +106,13 @@ def main():
         print("ekran görüntüsü:", ekran_goruntusu("cokme_yeniden.png"))
 
         # The third death within the minute: the window gives up and says so.
-        bekle(lambda: web_surecleri(pencere), 30,
+        bekle(lambda: web_surecleri(pencere), KISA_SN,
               "telvaru-pencere altında WebKitWebProcess bulunamadı")
         for p in web_surecleri(pencere):
             os.kill(p, signal.SIGKILL)
-        bekle(lambda: VAZGECILDI in kayit(veri), 30,
+        bekle(lambda: VAZGECILDI in kayit(veri), KISA_SN,
               "kayit.txt'de vazgeçme satırı ('%s') yok:\n%s" % (VAZGECILDI, kayit(veri)))
-        bekle(lambda: cikti.say("olcum sayfa_coktu") >= 3, 30,
+        bekle(lambda: cikti.say("olcum sayfa_coktu") >= 3, KISA_SN,
               "pencere süreci üçüncü ölümü bildirmedi (olcum sayfa_coktu)")
         if web_surecleri(pencere):
             hata("vazgeçtikten sonra yeni bir web süreci başladı")
@@ -119,15 +122,16 @@ def main():
 
         # A second start shows the window: the page is tried again and draws.
         cizilen = cikti.say("olcum durum_cizildi")
-        ikinci = subprocess.run([telvaru], env=ortam, capture_output=True, text=True, timeout=20)
+        ikinci = subprocess.run([telvaru], env=ortam, capture_output=True, text=True,
+                                timeout=UZUN_SN)
         if ikinci.returncode != 0:
             hata("ikinci başlatma %d ile bitti: %s" % (ikinci.returncode, ikinci.stderr))
-        bekle(lambda: cikti.say("olcum durum_cizildi") > cizilen, 60,
+        bekle(lambda: cikti.say("olcum durum_cizildi") > cizilen, UZUN_SN,
               "yeniden gösterilen pencerede sayfa durum çizmedi (olcum durum_cizildi)")
 
         program.send_signal(signal.SIGTERM)
         try:
-            durum = program.wait(timeout=30)
+            durum = program.wait(timeout=UZUN_SN)
         except subprocess.TimeoutExpired:
             hata("SIGTERM sonrası program bitmedi")
         if durum != 0:
