@@ -37,6 +37,7 @@ TEST(IsKuyrugu, SirayleTekIsParcacigindaCalisirHataSonrakiniDurdurmaz) {
   Gunluk g;
   std::promise<void> ac;
   auto kapi = ac.get_future().share();
+  std::promise<void> son;
   {
     IsKuyrugu k("deneme", [&](std::string_view h) {
       std::lock_guard<std::mutex> l(g.kilit);
@@ -52,11 +53,16 @@ TEST(IsKuyrugu, SirayleTekIsParcacigindaCalisirHataSonrakiniDurdurmaz) {
     ASSERT_TRUE(k.koy([&] {
       g.yaz(2);
       // A job may queue another one; it runs after what was queued before.
-      EXPECT_TRUE(k.koy([&] { g.yaz(4); }));
+      EXPECT_TRUE(k.koy([&] {
+        g.yaz(4);
+        son.set_value();
+      }));
     }));
     ASSERT_TRUE(k.koy([&] { g.yaz(3); }));
     ac.set_value();
-    k.bitir();  // runs what is queued, then joins
+    ASSERT_EQ(son.get_future().wait_for(20s), std::future_status::ready)
+        << "the job queued by a job did not run";
+    k.bitir();
     EXPECT_FALSE(k.koy([&] { g.yaz(99); })) << "nothing is taken after bitir";
     k.bitir();  // a second stop does nothing
   }
@@ -92,6 +98,20 @@ TEST(IsKuyrugu, AyniAndaKoyanlarinHepsiTekIsParcacigindaBiter) {
     EXPECT_GT(n, son[n / IS]) << "out of order for thread " << n / IS;
     son[n / IS] = n;
   }
+}
+
+TEST(IsKuyrugu, BitirKuyruktakileriCalistirir) {
+  Gunluk g;
+  std::promise<void> ac;
+  auto kapi = ac.get_future().share();
+  IsKuyrugu k("deneme");
+  ASSERT_TRUE(k.koy([&] { EXPECT_EQ(kapi.wait_for(20s), std::future_status::ready); }));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(k.koy([&g, i] { g.yaz(i); }));
+  // Whether bitir comes while the worker is held in the first job or after it, the rest run.
+  std::thread durduran([&] { k.bitir(); });
+  ac.set_value();
+  durduran.join();
+  EXPECT_EQ(g.sira, (std::vector<int>{0, 1, 2}));
 }
 
 TEST(IsKuyrugu, IsVerilmedenBitirilebilir) {

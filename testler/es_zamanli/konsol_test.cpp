@@ -192,6 +192,8 @@ struct IlkDurum {
   int beklenen_ilce;
 };
 
+void PrintTo(const IlkDurum& d, std::ostream* os) { *os << d.ad; }
+
 class KonsolIlkDurumTesti : public KonsolTesti, public testing::WithParamInterface<IlkDurum> {};
 
 TEST_P(KonsolIlkDurumTesti, IlkDurumdaVakitlerVar) {
