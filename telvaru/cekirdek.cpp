@@ -3,6 +3,7 @@
 #include "telvaru/cekirdek.hpp"
 
 #include "telvaru/ayarlar.hpp"
+#include "telvaru/hata.hpp"
 #include "telvaru/medya/arka_olustur.hpp"
 #include "telvaru/ozet.hpp"
 
@@ -115,7 +116,18 @@ Cekirdek::~Cekirdek() { durdur(); }
 
 void Cekirdek::baslat() {
   _zamanlayici.baslat();
+  // A cache that is still fresh is kept, as the worker's own first refresh would keep it.
+  _yerlesikten_doldur(AgIsci::Yenileme::gerekirse);
   _ag.baslat();
+}
+
+void Cekirdek::_yerlesikten_doldur(AgIsci::Yenileme yenileme) noexcept {
+  if (!_sunucu.yerinde()) return;
+  try {
+    _ag.calis(yenileme);
+  } catch (...) {
+    log("Hata: " + hata_metni(std::current_exception()));
+  }
 }
 
 YazmaHatasiBildirimi Cekirdek::_yazma_bildirimi() {
@@ -201,6 +213,9 @@ bool Cekirdek::ayarlar_kaydet(const Json& veri) {
   bool degisti = ilce_id != metin_bicimi(alan(onceki, "ilce_id"));
   if (degisti) {
     _vakitler.yukle(ilce_id);
+    // At once, whatever the worker may be doing: the page's next status has the new district's
+    // times.
+    _yerlesikten_doldur(AgIsci::Yenileme::hemen);
     _ag.uyandir();
   }
   _zamanlayici.komut(Komut::ayar);

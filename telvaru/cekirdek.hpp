@@ -50,7 +50,9 @@ class Cekirdek {
   Cekirdek(const Cekirdek&) = delete;
   Cekirdek& operator=(const Cekirdek&) = delete;
 
-  // Starts the scheduler thread, then the network worker. Once.
+  // Starts the scheduler thread, then the network worker. Once. With the built-in times source
+  // the worker's first refresh is made here, on the calling thread, before the worker starts, so
+  // that the first status already has today's times.
   void baslat();
   // Tells the network worker to stop and cancels a download in progress, then asks the scheduler
   // to end the active window and stop; returns when it has, or after 10 seconds. Later calls do
@@ -63,7 +65,8 @@ class Cekirdek {
 
   // Validates and saves the settings page's values (checked first, written in one update).
   // Throws GirdiHatasi for an unusable province or district id or minute value; then nothing is
-  // saved. Returns whether the district changed.
+  // saved. Returns whether the district changed; with the built-in times source the new
+  // district's times are then in the store when this returns.
   bool ayarlar_kaydet(const Json& veri);
 
   // Saves the volume program (normalised; unusable entries dropped) with its two switches and has
@@ -91,6 +94,9 @@ class Cekirdek {
   YazmaHatasiBildirimi _yazma_bildirimi();
   // Removes the temporary files that interrupted writes left, logging only what cannot go.
   void _artiklari_sil();
+  // With the built-in times source (answered in-process, no network), the network worker's
+  // refresh on the calling thread; a remote service is left to the worker. Never throws.
+  void _yerlesikten_doldur(AgIsci::Yenileme yenileme) noexcept;
 
   const Saat _simdi;
   const VeriKlasoru _klasor;

@@ -41,14 +41,22 @@ enum class Istek { GOSTER, ONAR, GIZLE, KUCULT, YOK_ET };
 class GorunumPenceresi final : public ArayuzPenceresi {
  public:
   GorunumPenceresi(GorunumTakimi& t, std::function<void(std::function<bool()>)> isleyici,
+                   std::function<void(std::function<void()>)> bitis_isleyici,
                    std::function<void(Istek)> istek)
-      : _t(t), _isleyici(std::move(isleyici)), _istek(std::move(istek)) {}
+      : _t(t),
+        _isleyici(std::move(isleyici)),
+        _bitis_isleyici(std::move(bitis_isleyici)),
+        _istek(std::move(istek)) {}
   bool goster() override { return _is(Istek::GOSTER); }
   bool onar() override { return _is(Istek::ONAR); }
   bool gizle() override { return _is(Istek::GIZLE); }
   bool kucult() override { return _is(Istek::KUCULT); }
   bool yok_et() override { return _is(Istek::YOK_ET); }
   void kapanis_olayi(std::function<bool()> isleyici) override { _isleyici(std::move(isleyici)); }
+  bool bitis_istegi_olayi(std::function<void()> isleyici) override {
+    _bitis_isleyici(std::move(isleyici));
+    return true;
+  }
 
  private:
   bool _is(Istek tur) {
@@ -56,6 +64,7 @@ class GorunumPenceresi final : public ArayuzPenceresi {
   }
   GorunumTakimi& _t;
   const std::function<void(std::function<bool()>)> _isleyici;
+  const std::function<void(std::function<void()>)> _bitis_isleyici;
   const std::function<void(Istek)> _istek;
 };
 
@@ -145,11 +154,13 @@ GorunumTakimi::GorunumTakimi(std::unique_ptr<GorunumKatmani> katman,
       _kopru_yolu(std::move(kopru_betigi)),
       _log_f(std::move(log)),
       _cagri_siniri(cagri_siniri),
-      _canli(std::make_shared<std::atomic<bool>>(true)) {}
+      _canli(std::make_shared<std::atomic<bool>>(true)),
+      _bitis_isi("bitis") {}
 
 GorunumTakimi::~GorunumTakimi() {
   _canli->store(false);
   _son.store(true);
+  _bitis_isi.bitir();
   if (_hazir.joinable()) _hazir.join();
   _cagrilari_topla(true);
 }
@@ -194,6 +205,7 @@ std::shared_ptr<ArayuzPenceresi> GorunumTakimi::olustur(PencereAyarlari ayarlar)
 
   GorunumOlaylari olaylar;
   olaylar.kapanis = [this] { return _kapanis(); };
+  olaylar.bitis = [this] { return _bitis_istegi(); };
   olaylar.ileti = [this](std::string adres, std::string metin) { _ileti(adres, metin); };
   olaylar.gezinme = [this](std::string adres, bool yeni) { return _gezinme(adres, yeni); };
   _katman->pencere_olustur(ayarlar, std::move(olaylar));
@@ -227,7 +239,12 @@ std::shared_ptr<ArayuzPenceresi> GorunumTakimi::olustur(PencereAyarlari ayarlar)
         break;
     }
   };
-  return std::make_shared<GorunumPenceresi>(*this, std::move(isleyici), std::move(istek));
+  auto bitis_isleyici = [this](std::function<void()> f) {
+    std::lock_guard<std::mutex> k(_isleyici_kilidi);
+    _bitis_isleyici = std::move(f);
+  };
+  return std::make_shared<GorunumPenceresi>(*this, std::move(isleyici), std::move(bitis_isleyici),
+                                            std::move(istek));
 }
 
 void GorunumTakimi::calistir(DonguAyarlari ayarlar) {
@@ -256,11 +273,14 @@ void GorunumTakimi::calistir(DonguAyarlari ayarlar) {
     });
   } catch (...) {
     _son.store(true);
+    _bitis_isi.bitir();
     if (_hazir.joinable()) _hazir.join();
     _cagrilari_topla(true);
     throw;
   }
   _son.store(true);
+  // A request to end still at work finishes here: its handler waits only for the clean-up.
+  _bitis_isi.bitir();
   if (_hazir.joinable()) _hazir.join();
   _cagrilari_topla(true);
 }
@@ -297,6 +317,49 @@ bool GorunumTakimi::_kapanis() {
   // The window closes right after this answer; the loop ends behind it.
   if (kapansin) _iste([this] { _bitir(); });
   return kapansin;
+}
+
+BitisCevabi GorunumTakimi::_bitis_istegi() {
+  switch (_bitis_hali) {
+    case BitisHali::BITTI:
+      return BitisCevabi::SIMDI;
+    case BitisHali::SURUYOR:
+      return BitisCevabi::SONRA;
+    case BitisHali::BASLAMADI:
+      break;
+  }
+  std::function<void()> f;
+  {
+    std::lock_guard<std::mutex> k(_isleyici_kilidi);
+    f = _bitis_isleyici;
+  }
+  auto isle = [this, f] {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      _log(std::string("Kapanış isteği işlenemedi: ") + e.what());
+    } catch (...) {
+      _log("Kapanış isteği işlenemedi.");
+    }
+  };
+  if (!f) {
+    _bitis_hali = BitisHali::BITTI;  // nothing to hand back: the program may end
+    return BitisCevabi::SIMDI;
+  }
+  _bitis_hali = BitisHali::SURUYOR;
+  const bool alindi = _bitis_isi.koy([this, isle] {
+    isle();
+    _katman->ana_iste([this, canli = _canli] {
+      if (!canli->load()) return;
+      _bitis_hali = BitisHali::BITTI;
+      _katman->bitis_onayla();
+    });
+  });
+  if (alindi) return BitisCevabi::SONRA;
+  // No thread to be had (or the loop is over): the clean-up still runs, here, before the end.
+  isle();
+  _bitis_hali = BitisHali::BITTI;
+  return BitisCevabi::SIMDI;
 }
 
 void GorunumTakimi::_bitir() {

@@ -3,9 +3,11 @@
 // calls (`GorunumKatmani`, pencere_mac.mm); every decision is made here, in portable code: which
 // address the view may show, the page's bridge messages and their answers, the view released
 // while the window is hidden and made again on show, every request from another thread posted to
-// the main thread, the ready callback on a thread of its own.
+// the main thread, the ready callback on a thread of its own, and what to answer the system's
+// request to end the program.
 #pragma once
 
+#include "telvaru/is_kuyrugu.hpp"
 #include "telvaru/json.hpp"
 #include "telvaru/platform/pencere.hpp"
 
@@ -64,10 +66,18 @@ struct GorunumAyarlari {
   bool hata_ayiklama = false;
 };
 
+// The toolkit's answer to the system's request to end the program (macOS: the Dock's quit, ⌘Q).
+enum class BitisCevabi {
+  SIMDI,  // the program may end now
+  SONRA,  // not yet: the layer's bitis_onayla says when (NSTerminateLater)
+};
+
 // The system's side, answered on the main thread: the close button, a bridge message (with the
-// address of the document that sent it) and a navigation the view is about to make.
+// address of the document that sent it), a navigation the view is about to make and the system's
+// request to end the program.
 struct GorunumOlaylari {
   std::function<bool()> kapanis;
+  std::function<BitisCevabi()> bitis;
   std::function<void(std::string adres, std::string metin)> ileti;
   std::function<bool(std::string adres, bool yeni_pencere)> gezinme;
 };
@@ -96,6 +106,8 @@ class GorunumKatmani {
   // `gorunur`: the window is shown at start (the program then takes a Dock icon).
   virtual void dongu(const DonguAyarlari& ayarlar, bool gorunur, std::function<void()> basladi) = 0;
   virtual void dur() = 0;
+  // The program may end now: the answer to a request to end that was told SONRA.
+  virtual void bitis_onayla() = 0;
 };
 
 class GorunumTakimi final : public PencereTakimi {
@@ -116,7 +128,16 @@ class GorunumTakimi final : public PencereTakimi {
   bool _iste(std::function<void()> is);
   bool _bitti() const { return _son.load(); }
 
+  // The system asks to end the program (main thread). The first request hands the lifecycle's
+  // handler to a thread of the toolkit's own and answers SONRA; when the handler has returned,
+  // the layer's bitis_onayla is called on the main thread. A request while the handler runs is
+  // answered SONRA, one after it has returned SIMDI, as is every request when no handler is set.
+  BitisCevabi _bitis_istegi();
+
  private:
+  // Where the system's request to end stands; owned by the main thread.
+  enum class BitisHali { BASLAMADI, SURUYOR, BITTI };
+
   struct Cagri {
     std::thread is;
     std::shared_ptr<std::atomic<bool>> bitti;
@@ -145,16 +166,20 @@ class GorunumTakimi final : public PencereTakimi {
   GorunumAyarlari _gorunum;
 
   std::mutex _isleyici_kilidi;
-  std::function<bool()> _isleyici;  // guarded by _isleyici_kilidi: the closing handler
+  std::function<bool()> _isleyici;        // guarded by _isleyici_kilidi: the closing handler
+  std::function<void()> _bitis_isleyici;  // guarded by _isleyici_kilidi: the request to end
 
   // Owned by the main thread.
   bool _gorunum_var = false;
   long long _oturum = 0;  // the current view's number; answers for an older view are dropped
   int _red = 0;           // refused messages logged so far
+  BitisHali _bitis_hali = BitisHali::BASLAMADI;
 
   std::thread _hazir;  // the ready callback; joined after the loop
   std::mutex _cagri_kilidi;
   std::list<Cagri> _cagrilar;  // guarded by _cagri_kilidi
+  // Runs the handler of the request to end off the main thread; joined after the loop.
+  IsKuyrugu _bitis_isi;
 };
 
 }  // namespace telvaru

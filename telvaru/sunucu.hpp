@@ -61,6 +61,13 @@ class Tasima {
   // Cancels every exchange in progress at once and makes every later one fail with AgHatasi.
   // Called from any thread, typically when the program quits. The default does nothing.
   virtual void iptal() {}
+
+  // Whether `adres` is answered inside the program, in a moment and without the network (the
+  // built-in source), so that a caller may wait for it on any thread. The default: no.
+  virtual bool yerinde(const std::string& adres) const {
+    (void)adres;
+    return false;
+  }
 };
 
 // The real HTTPS transport of the platform (libcurl).
@@ -82,6 +89,8 @@ class Sunucu {
 
   // Cancels the transport's exchanges for good (see Tasima::iptal); for quitting.
   void iptal() const { tasiyici->iptal(); }
+  // Whether the service is answered inside the program without the network (Tasima::yerinde).
+  bool yerinde() const { return tasiyici->yerinde(taban); }
 
   const std::string taban;  // base address, without trailing slashes
   const std::shared_ptr<Tasima> tasiyici;

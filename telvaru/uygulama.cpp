@@ -6,7 +6,6 @@
 #include "telvaru/dosyalar.hpp"
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 namespace telvaru {
@@ -16,7 +15,10 @@ std::filesystem::path _veri() { return veri_klasoru(); }
 Uygulama::Uygulama(bool gizli_, UygulamaOrtami ortam, std::unique_ptr<Cekirdek> cekirdek)
     : gizli(gizli_),
       _ortam(std::move(ortam)),
-      _cekirdek(cekirdek ? std::move(cekirdek) : std::make_unique<Cekirdek>()) {}
+      _cekirdek(cekirdek ? std::move(cekirdek) : std::make_unique<Cekirdek>()),
+      _gizleyici("gizle", [this](std::string_view hata) {
+        _cekirdek->log("Pencere gizlenemedi: " + std::string(hata));
+      }) {}
 
 Uygulama::~Uygulama() {
   {
@@ -24,12 +26,7 @@ Uygulama::~Uygulama() {
     std::unique_lock<std::mutex> kilit(_temizlendi);
     _temizlik_degisti.wait(kilit, [this] { return !_temiz || _temiz_bitti; });
   }
-  std::vector<std::thread> gizleyiciler;
-  {
-    std::lock_guard<std::mutex> kilit(_is_kilidi);
-    gizleyiciler.swap(_gizleyiciler);
-  }
-  for (auto& t : gizleyiciler) t.join();
+  _gizleyici.bitir();
 }
 
 std::shared_ptr<ArayuzPenceresi> Uygulama::pencere() const {
@@ -89,6 +86,7 @@ int Uygulama::calistir() {
       _pencere = yeni;
     }
     yeni->kapanis_olayi([this] { return _kapaniyor(); });
+    yeni->bitis_istegi_olayi([this] { _bitis_istendi(); });
 
     DonguAyarlari dongu;
     dongu.hazir = [this] { _gui_hazir(); };
@@ -209,16 +207,7 @@ void Uygulama::gizle() {
 
 bool Uygulama::_kapaniyor() {
   if (cikiliyor.load()) return true;
-  std::lock_guard<std::mutex> kilit(_is_kilidi);
-  _gizleyiciler.emplace_back([this] {
-    try {
-      gizle();
-    } catch (const std::exception& e) {
-      _cekirdek->log(std::string("Pencere gizlenemedi: ") + e.what());
-    } catch (...) {
-      _cekirdek->log("Pencere gizlenemedi.");
-    }
-  });
+  _gizleyici.koy([this] { gizle(); });
   return false;
 }
 
@@ -239,6 +228,15 @@ void Uygulama::cikis() {
 void Uygulama::_sistem_kapaniyor() {
   cikiliyor.store(true);
   _temizle();
+}
+
+void Uygulama::_bitis_istendi() {
+  cikiliyor.store(true);
+  _temizle();
+  // A clean-up begun on another thread (the icon's quit) may still be at work: the system may
+  // end the program only when the sound has been handed back.
+  std::unique_lock<std::mutex> kilit(_temizlendi);
+  _temizlik_degisti.wait(kilit, [this] { return _temiz_bitti; });
 }
 
 void Uygulama::_temizle() {

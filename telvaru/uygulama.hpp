@@ -4,6 +4,7 @@
 #pragma once
 
 #include "telvaru/arayuz_api.hpp"
+#include "telvaru/is_kuyrugu.hpp"
 #include "telvaru/otomatik.hpp"
 #include "telvaru/paket.hpp"
 #include "telvaru/platform/pencere.hpp"
@@ -20,7 +21,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -80,7 +80,7 @@ class Uygulama final : public Kabuk {
  public:
   // Builds the core (or takes the one given); starts nothing.
   Uygulama(bool gizli, UygulamaOrtami ortam, std::unique_ptr<Cekirdek> cekirdek = nullptr);
-  // Waits for a clean-up in progress on another thread and for the close-button threads.
+  // Waits for a clean-up in progress on another thread and for the close button's hides.
   ~Uygulama() override;
   Uygulama(const Uygulama&) = delete;
   Uygulama& operator=(const Uygulama&) = delete;
@@ -94,6 +94,10 @@ class Uygulama final : public Kabuk {
 
   bool _kapaniyor();
   void _sistem_kapaniyor();
+  // The system asks to end the program (macOS: the Dock's quit, the application menu's ⌘Q): the
+  // one clean-up, returning only when it is done, whoever began it; the system then ends the
+  // program. Never on the toolkit's main thread.
+  void _bitis_istendi();
   void _temizle();
   void _gui_hazir();
   // The icon that was not there at the GUI-ready step has come (on the icon's thread): from now
@@ -124,8 +128,9 @@ class Uygulama final : public Kabuk {
   bool _temiz = false;
   bool _temiz_bitti = false;
 
-  std::mutex _is_kilidi;                   // guards _gizleyiciler
-  std::vector<std::thread> _gizleyiciler;  // one per close-button press, joined at the end
+  // The close button's hides, one after another on one thread of their own (the close event
+  // must answer at once); joined by the destructor.
+  IsKuyrugu _gizleyici;
 };
 
 }  // namespace telvaru

@@ -83,6 +83,8 @@ class YerelTasima : public Tasima {
   Yanit gonder(std::string_view yontem, const std::string& adres, const Basliklar& basliklar,
                const std::optional<std::string>& govde, double zaman_asimi) override;
   void iptal() override { _iptal = true; }
+  // True for the addresses below telvaru://yerel, the ones it answers.
+  bool yerinde(const std::string& adres) const override;
 
  private:
   const std::function<Gun()> _bugun;
@@ -96,6 +98,7 @@ class YonlendirenTasima : public Tasima {
   Yanit gonder(std::string_view yontem, const std::string& adres, const Basliklar& basliklar,
                const std::optional<std::string>& govde, double zaman_asimi) override;
   void iptal() override;
+  bool yerinde(const std::string& adres) const override;
 
  private:
   const std::shared_ptr<Tasima> _yerel;

@@ -19,14 +19,16 @@ constexpr std::string_view API_YOLU = "/api/v1";
 YerelTasima::YerelTasima(std::function<Gun()> bugun)
     : _bugun(bugun ? std::move(bugun) : std::function<Gun()>{bugun_tarihi}) {}
 
+bool YerelTasima::yerinde(const std::string& adres) const {
+  std::string_view a = adres;
+  return a.starts_with(YEREL_KOK) && (a.size() == YEREL_KOK.size() || a[YEREL_KOK.size()] == '/');
+}
+
 Yanit YerelTasima::gonder(std::string_view yontem, const std::string& adres, const Basliklar&,
                           const std::optional<std::string>&, double) {
   if (_iptal) throw AgHatasi("İstek iptal edildi");
+  if (!yerinde(adres)) throw AgHatasi("Bilinmeyen yerleşik kaynak: " + adres.substr(0, 200));
   std::string_view kalan = adres;
-  if (!kalan.starts_with(YEREL_KOK) ||
-      (kalan.size() > YEREL_KOK.size() && kalan[YEREL_KOK.size()] != '/')) {
-    throw AgHatasi("Bilinmeyen yerleşik kaynak: " + adres.substr(0, 200));
-  }
   kalan.remove_prefix(YEREL_KOK.size());
   KaynakYaniti yanit;
   if (yontem != "GET") {
@@ -50,6 +52,10 @@ Yanit YonlendirenTasima::gonder(std::string_view yontem, const std::string& adre
                                 double zaman_asimi) {
   Tasima& hedef = adres.starts_with(SEMA) ? *_yerel : *_uzak;
   return hedef.gonder(yontem, adres, basliklar, govde, zaman_asimi);
+}
+
+bool YonlendirenTasima::yerinde(const std::string& adres) const {
+  return adres.starts_with(SEMA) ? _yerel->yerinde(adres) : _uzak->yerinde(adres);
 }
 
 void YonlendirenTasima::iptal() {

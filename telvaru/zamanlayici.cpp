@@ -350,9 +350,11 @@ void AgIsci::_govde() {
   _bitti.kur();
 }
 
-void AgIsci::calis() {
+void AgIsci::calis(Yenileme yenileme) {
   try {
-    if (_b.vakitler.gerekirse_guncelle()) {
+    const bool yeni =
+        yenileme == Yenileme::hemen ? _b.vakitler.guncelle() : _b.vakitler.gerekirse_guncelle();
+    if (yeni) {
       _b.log("Vakitler güncellendi (" + std::to_string(_b.vakitler.kalan_gun()) + " günlük veri).");
       _b.zamanlayici.komut(Komut::ayar);
     }

@@ -184,9 +184,13 @@ class AgIsci {
   // Waits up to `sure` for the thread to end; whether it has ended (true when it never ran).
   bool bitmesini_bekle(std::chrono::duration<double> sure) const;
 
+  // Whether a refresh asks the service only when the times are due (VakitDeposu::
+  // gerekirse_guncelle) or at once (guncelle).
+  enum class Yenileme { gerekirse, hemen };
   // One refresh of the prayer times, with its log line; failures other than the service's pass
-  // to the caller. Normally on the worker thread.
-  void calis();
+  // to the caller. Normally on the worker thread; the core makes the built-in source's refreshes
+  // on its calling thread (any thread: the times store guards itself).
+  void calis(Yenileme yenileme = Yenileme::gerekirse);
 
   std::atomic<bool> dur{false};  // written by the stopping thread, read by the worker
 

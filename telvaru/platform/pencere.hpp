@@ -69,6 +69,14 @@ class ArayuzPenceresi {
     (void)isleyici;
     return false;
   }
+  // The system's request to end the program while it runs (macOS: the Dock's quit, the
+  // application menu's ⌘Q). The handler runs on a thread of the toolkit's own, never the main
+  // thread, and returns when the program may end; the system then ends it. False where the
+  // toolkit has no such request (only the macOS window has one).
+  virtual bool bitis_istegi_olayi(std::function<void()> isleyici) {
+    (void)isleyici;
+    return false;
+  }
 };
 
 class PencereTakimi {

@@ -1,7 +1,8 @@
 // macOS: the window layer of the in-process toolkit (gorunum_takimi.hpp), an NSWindow holding a
-// WKWebView, and the main-thread facility of ana_is.hpp. Only calls into AppKit and WebKit live
-// here; what may be shown, the bridge's messages and when the view comes and goes are decided by
-// GorunumTakimi. Every method but ana_iste runs on the main thread.
+// WKWebView, the application's delegate and menu, and the main-thread facility of ana_is.hpp. Only
+// calls into AppKit and WebKit live here; what may be shown, the bridge's messages, when the view
+// comes and goes and what to answer a request to end the program are decided by GorunumTakimi.
+// Every method but ana_iste runs on the main thread.
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
 #include <dispatch/dispatch.h>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -61,6 +63,29 @@ T sinirda(F&& f, T yedek) {
 - (BOOL)windowShouldClose:(NSWindow*)sender {
   (void)sender;
   return sinirda([&] { return olaylar.kapanis ? olaylar.kapanis() : true; }, false) ? YES : NO;
+}
+@end
+
+// The application's delegate: every request to end the program (the Dock's quit, the application
+// menu's ⌘Q, the system's log-out) goes to the toolkit's decision. "Later" is answered through
+// bitis_onayla once the clean-up is done; a decision that fails keeps the program running rather
+// than ending it with the sound still down.
+@interface TelvaruUygulamaTemsilcisi : NSObject <NSApplicationDelegate> {
+ @public
+  telvaru::GorunumOlaylari olaylar;
+}
+@end
+
+@implementation TelvaruUygulamaTemsilcisi
+- (NSApplicationTerminateReply)applicationShouldTerminate:(NSApplication*)sender {
+  (void)sender;
+  const auto cevap = sinirda(
+      [&]() -> std::optional<telvaru::BitisCevabi> {
+        return olaylar.bitis ? olaylar.bitis() : telvaru::BitisCevabi::SIMDI;
+      },
+      std::optional<telvaru::BitisCevabi>{});
+  if (!cevap) return NSTerminateCancel;
+  return *cevap == telvaru::BitisCevabi::SONRA ? NSTerminateLater : NSTerminateNow;
 }
 @end
 
@@ -137,6 +162,11 @@ namespace {
 
 class MacKatmani final : public GorunumKatmani {
  public:
+  ~MacKatmani() override {
+    // The delegate reaches the toolkit, which goes with this layer.
+    if (_uygulama_temsilcisi && NSApp.delegate == _uygulama_temsilcisi) NSApp.delegate = nil;
+  }
+
   void ana_iste(std::function<void()> is) override { platform::ana_is_parcaciginda(std::move(is)); }
 
   // The screen with the menu bar first, as AppKit lists them; sizes in points.
@@ -152,7 +182,10 @@ class MacKatmani final : public GorunumKatmani {
 
   void pencere_olustur(const PencereAyarlari& a, GorunumOlaylari olaylar) override {
     [NSApplication sharedApplication];
-    _duzen_menusu();
+    _ana_menu();
+    _uygulama_temsilcisi = [[TelvaruUygulamaTemsilcisi alloc] init];
+    _uygulama_temsilcisi->olaylar = olaylar;
+    NSApp.delegate = _uygulama_temsilcisi;
     const NSWindowStyleMask bicim = NSWindowStyleMaskTitled | NSWindowStyleMaskClosable |
                                     NSWindowStyleMaskMiniaturizable | NSWindowStyleMaskResizable;
     _pencere = [[NSWindow alloc] initWithContentRect:NSMakeRect(0, 0, a.genislik, a.yukseklik)
@@ -278,14 +311,21 @@ class MacKatmani final : public GorunumKatmani {
     [NSApp postEvent:uyandir atStart:NO];
   }
 
+  void bitis_onayla() override { [NSApp replyToApplicationShouldTerminate:YES]; }
+
  private:
-  // Without an Edit menu the view's text fields take no copy, paste or select-all keys. The first
-  // menu is the application's own, which AppKit fills.
-  static void _duzen_menusu() {
+  // The first menu is the application's own, with the quit entry and its ⌘Q: `terminate:` asks
+  // the delegate, as the Dock's quit does. Without an Edit menu the view's text fields take no
+  // copy, paste or select-all keys.
+  static void _ana_menu() {
     if (NSApp.mainMenu) return;
     NSMenu* ana = [[NSMenu alloc] init];
     NSMenuItem* uygulama_ogesi = [[NSMenuItem alloc] init];
-    uygulama_ogesi.submenu = [[NSMenu alloc] init];
+    NSMenu* uygulama = [[NSMenu alloc] init];
+    [uygulama addItemWithTitle:ns(std::string(telvaru::CIKIS))
+                        action:@selector(terminate:)
+                 keyEquivalent:@"q"];
+    uygulama_ogesi.submenu = uygulama;
     [ana addItem:uygulama_ogesi];
     NSMenuItem* duzen_ogesi = [[NSMenuItem alloc] init];
     NSMenu* duzen = [[NSMenu alloc] initWithTitle:ns("Düzen")];
@@ -304,6 +344,8 @@ class MacKatmani final : public GorunumKatmani {
   WKWebView* _gorunum = nil;
   TelvaruPencereTemsilcisi* _pencere_temsilcisi = nil;
   TelvaruGorunumTemsilcisi* _gorunum_temsilcisi = nil;
+  // Kept here: the application holds its delegate weakly.
+  TelvaruUygulamaTemsilcisi* _uygulama_temsilcisi = nil;
 };
 
 }  // namespace

@@ -1,19 +1,17 @@
 // macOS: the menu-bar item MacTepsi, a status item with a template image, the two-entry menu, the
 // Dock presence that follows the window, and the system's power-off announcement. Every AppKit call
 // runs on the main thread through ana_is_parcaciginda; the menu's actions reach the lifecycle on
-// short threads of their own, joined when the item goes.
+// one worker thread of the item's own, in the order they were chosen, joined when the item goes.
 #import <AppKit/AppKit.h>
 
+#include "telvaru/is_kuyrugu.hpp"
 #include "telvaru/platform/ana_is.hpp"
 #include "telvaru/tepsi.hpp"
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
-#include <vector>
 
 namespace telvaru {
 class MacTepsi;
@@ -58,12 +56,7 @@ class MacTepsi final : public Tepsi {
     _canli->store(false);
     // The item goes with its owner, on the main thread, where it was built.
     if ([NSThread isMainThread]) _birak();
-    std::vector<std::thread> isler;
-    {
-      std::lock_guard<std::mutex> k(_kilit);
-      isler.swap(_isler);
-    }
-    for (auto& t : isler) t.join();
+    _isler.bitir();
   }
 
   bool kur() override {
@@ -86,18 +79,14 @@ class MacTepsi final : public Tepsi {
     });
   }
 
-  // A menu action: on a thread of its own, never on the main thread.
+  // A menu action: on the item's worker thread, never on the main thread. The lifecycle logs its
+  // own failures; the worker drops what escapes and the menu stays usable.
   void _eylem(bool cikis_mi) {
-    std::lock_guard<std::mutex> k(_kilit);
-    _isler.emplace_back([this, cikis_mi] {
-      try {
-        if (cikis_mi) {
-          cikis();
-        } else {
-          goster();
-        }
-      } catch (...) {
-        // The lifecycle logs its own failures; the menu stays usable.
+    _isler.koy([this, cikis_mi] {
+      if (cikis_mi) {
+        cikis();
+      } else {
+        goster();
       }
     });
   }
@@ -171,8 +160,7 @@ class MacTepsi final : public Tepsi {
   NSStatusItem* _oge = nil;
   NSMenu* _menu = nil;
 
-  std::mutex _kilit;
-  std::vector<std::thread> _isler;  // guarded by _kilit: one per menu action
+  IsKuyrugu _isler{"tepsi"};  // the menu's actions; guards itself
 };
 
 std::unique_ptr<Tepsi> olustur(Tepsi::Islem goster, Tepsi::Islem cikis,

@@ -157,7 +157,8 @@ void CekirdekDuzenegi::kur(Kurulum k) {
   z.bekleme_sn = 3600;
   z.sabit_saat = sabit.saat();
   z.gecis_sonrasi = gecisler.fonksiyon();
-  c = std::make_unique<Cekirdek>(sahte_sunucu(tasima), std::move(sahte), saat.saat(), z);
+  c = std::make_unique<Cekirdek>(k.sunucu ? *k.sunucu : sahte_sunucu(tasima), std::move(sahte),
+                                 saat.saat(), z);
   if (k.baslat) {
     c->baslat();
     ASSERT_TRUE(gecisler.bekle(1)) << "the scheduler did not start";

@@ -146,6 +146,7 @@ class CekirdekDuzenegi : public ::testing::Test {
     std::optional<Json> gunler = test_gunleri();  // cached days of district 9541
     bool kapsamli = true;
     bool baslat = true;
+    std::optional<Sunucu> sunucu = std::nullopt;  // nothing: the SahteServis `tasima`
   };
 
   void kur(Kurulum k);

@@ -146,4 +146,11 @@ void SahteGorunum::gezinme(Kayit& k, std::string adres, bool yeni,
   });
 }
 
+void SahteGorunum::bitis_istegi(Kayit& k, std::function<void(BitisCevabi)> sonuc) {
+  olay(k, [sonuc = std::move(sonuc)](GorunumOlaylari& o) {
+    const BitisCevabi cevap = o.bitis();
+    if (sonuc) sonuc(cevap);
+  });
+}
+
 }  // namespace telvaru::test

@@ -1,7 +1,7 @@
 // Test support for the in-process web-view toolkit: a window layer that records, in order, what
 // it was asked on its "main thread" (the thread that runs its loop), runs the posted jobs there
 // until it is stopped, and lets a test raise the system's events (close button, bridge message,
-// navigation) on that thread as the real layer does.
+// navigation, the request to end the program) on that thread as the real layer does.
 #pragma once
 
 #include "telvaru/gorunum_takimi.hpp"
@@ -56,12 +56,14 @@ class SahteGorunum final : public GorunumKatmani {
   void betik_calistir(const std::string& betik) override;
   void dongu(const DonguAyarlari& ayarlar, bool gorunur, std::function<void()> basladi) override;
   void dur() override;
+  void bitis_onayla() override { _kaydet("bitis_onayla"); }
 
   // The system's events, raised on the loop's thread; the answer of the close button or of a
   // navigation comes back through `sonuc` when given.
   static void kapat_dugmesi(Kayit& k, std::function<void(bool)> sonuc);
   static void ileti(Kayit& k, std::string adres, std::string metin);
   static void gezinme(Kayit& k, std::string adres, bool yeni, std::function<void(bool)> sonuc);
+  static void bitis_istegi(Kayit& k, std::function<void(BitisCevabi)> sonuc);
 
  private:
   void _kaydet(const std::string& islem);

@@ -67,6 +67,23 @@ bool SahtePencere::sistem_kapanisi_olayi(std::function<void()> isleyici) {
   return true;
 }
 
+bool SahtePencere::bitis_istegi_olayi(std::function<void()> isleyici) {
+  std::lock_guard<std::mutex> k(_kilit);
+  _bitis = std::move(isleyici);
+  return true;
+}
+
+bool SahtePencere::bitis_iste() {
+  std::function<void()> isleyici;
+  {
+    std::lock_guard<std::mutex> k(_kilit);
+    isleyici = _bitis;
+  }
+  if (!isleyici) return false;
+  isleyici();
+  return true;
+}
+
 bool SahtePencere::sistem_kapatir() {
   std::function<void()> isleyici;
   {

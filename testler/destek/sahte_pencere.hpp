@@ -33,6 +33,7 @@ class SahtePencere final : public ArayuzPenceresi {
   bool yok_et() override;
   void kapanis_olayi(std::function<bool()> isleyici) override;
   bool sistem_kapanisi_olayi(std::function<void()> isleyici) override;
+  bool bitis_istegi_olayi(std::function<void()> isleyici) override;
 
   // The close button: runs the closing handler as the toolkit does; when it allows the close,
   // the window goes and the loop ends. Returns the handler's answer.
@@ -41,6 +42,10 @@ class SahtePencere final : public ArayuzPenceresi {
   // it: the system's handler runs, then the window closes whatever the closing event answers.
   // False when no handler was attached (the window then stays).
   bool sistem_kapatir();
+  // The system asks to end the program (macOS's quit): runs the handler on the calling thread,
+  // standing for the toolkit's own; false when no handler was attached. The window stays: the
+  // system ends the program after the handler has returned.
+  bool bitis_iste();
   Hal hal() const;
   // The operations asked for so far, by name ("goster", "onar", "gizle", "kucult", "yok_et").
   std::vector<std::string> islemler() const;
@@ -61,6 +66,7 @@ class SahtePencere final : public ArayuzPenceresi {
   std::vector<std::string> _islemler;  // guarded by _kilit
   std::function<bool()> _kapanis;      // guarded by _kilit
   std::function<void()> _sistem;       // guarded by _kilit
+  std::function<void()> _bitis;        // guarded by _kilit
 };
 
 class SahteTakim final : public PencereTakimi {

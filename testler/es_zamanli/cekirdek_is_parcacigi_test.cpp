@@ -1,12 +1,16 @@
 // The core's threads around the pause windows: the volume program and its start verifications on
 // the steady clock, stopping (during a window, when the scheduler is held, before the start,
-// with a download hanging), the network worker's refreshes, and the log under many writers.
+// with a download hanging), the network worker's refreshes (made at once on the calling thread
+// with the built-in source, never there with a remote one), and the log under many writers.
 #include "destek/cekirdek_duzenek.hpp"
+#include "telvaru/vakit_hesabi.hpp"
+#include "telvaru/yerel_kaynak.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -181,6 +185,45 @@ TEST_F(CekirdekTest, AgIscisiBaslangictaVeIlceDegisinceYeniler) {
   ASSERT_TRUE(
       mesaj_bekle("Vakitler indirilemedi (bağlantı kurulamadı). Önbellekte 0 günlük veri var."));
   EXPECT_EQ(tasima->adresler().back(), "https://sahte.invalid/api/v1/vakitler/77");
+}
+
+// The built-in times source answers in-process: the first status after the start, and after a
+// change of district, already has the day's times, as the calculation gives them.
+TEST_F(CekirdekTest, YerlesikKaynaktaIlkOzetVakitleriGosterir) {
+  kur({.gunler = std::nullopt,
+       .sunucu = Sunucu(std::string{YEREL_TABAN},
+                        std::make_shared<YerelTasima>([] { return TEST_GUNU; }))});
+  auto beklenen = [](int ilce_id) {
+    const YerIlce& ilce = *yer_verisi().ilce(ilce_id);
+    const GunVakitleri v = vakit_hesapla(TEST_GUNU, ilce.enlem, ilce.boylam);
+    return std::vector<std::string>{saat_metni(v[0]), saat_metni(v[2]), saat_metni(v[3]),
+                                    saat_metni(v[4]), saat_metni(v[5])};
+  };
+  auto gelen = [&] {
+    std::vector<std::string> saatler;
+    const Json satirlar = c->ozet()["vakitler"];
+    for (const Json& s : satirlar) saatler.push_back(s.value("saat", "?"));
+    return saatler;
+  };
+  EXPECT_EQ(gelen(), beklenen(9541)) << "at start, for the district of the settings";
+  EXPECT_TRUE(c->ayarlar_kaydet({{"sehir_id", "500"}, {"ilce_id", "50001"}}));
+  EXPECT_EQ(gelen(), beklenen(50001)) << "at once after the change of district";
+  EXPECT_TRUE(mesaj_var("Vakitler güncellendi (31 günlük veri).")) << "the worker's own line";
+}
+
+// A remote service is asked only by the network worker: neither the start nor a change of
+// district waits for it, though it hangs.
+TEST_F(CekirdekTest, UzakServisBaslatmayiVeAyarKaydiniBeklettirmez) {
+  tasima->asili_kal(true);
+  kur({.gunler = std::nullopt, .baslat = false});
+  auto f = std::async(std::launch::async, [&] {
+    c->baslat();
+    EXPECT_TRUE(c->ayarlar_kaydet({{"ilce_id", "77"}}));
+  });
+  ASSERT_EQ(f.wait_for(seconds{10}), std::future_status::ready)
+      << "the start or the save waited for the hanging service";
+  f.get();
+  EXPECT_TRUE(tasima->istek_bekle(1, seconds{10})) << "the network worker did not ask";
 }
 
 // The status record gathers the clock, the stores, the scheduler's pair and the backend's notice;

@@ -1,14 +1,16 @@
 // The in-process web-view toolkit against a recording window layer whose loop runs on a thread of
 // the test: requests from other threads reach the layer on the loop's thread, the view goes with
 // a hide and comes back with a show, the page's calls are answered off the loop's thread and
-// their answers dropped when the view has gone since, foreign pages and windows are refused, and
-// the close button and the destroy end the loop.
+// their answers dropped when the view has gone since, foreign pages and windows are refused, the
+// close button and the destroy end the loop, and the system's request to end the program waits
+// for the lifecycle's clean-up off the loop's thread.
 #include "telvaru/gorunum_takimi.hpp"
 
 #include "destek/sahte_gorunum.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <future>
@@ -237,6 +239,57 @@ TEST(GorunumTakimi, KapatmaDugmesiIsleyicininKarariniUygular) {
   d.ana.join();
   EXPECT_EQ(d.kayit->sayi("dur"), 1);
   EXPECT_FALSE(d.pencere->goster());
+}
+
+// Raises the system's request to end on the loop's thread and gives the toolkit's answer.
+BitisCevabi bitis_iste(Duzenek& d) {
+  std::promise<BitisCevabi> cevap;
+  SahteGorunum::bitis_istegi(*d.kayit, [&](BitisCevabi c) { cevap.set_value(c); });
+  auto f = cevap.get_future();
+  if (f.wait_for(10s) != std::future_status::ready) {
+    ADD_FAILURE() << "the request to end was not answered";
+    return BitisCevabi::SIMDI;
+  }
+  return f.get();
+}
+
+TEST(GorunumTakimi, BitisIstegiTemizlikBitinceOnaylanir) {
+  Duzenek d(false);
+  std::promise<void> birak;
+  auto kapi = birak.get_future().share();
+  std::atomic<int> cagri{0};
+  std::promise<std::thread::id> isleyen;
+  d.pencere->bitis_istegi_olayi([&] {
+    if (cagri++ == 0) isleyen.set_value(std::this_thread::get_id());
+    EXPECT_EQ(kapi.wait_for(20s), std::future_status::ready) << "the clean-up was never let go";
+  });
+  d.baslat();
+
+  // Not begun: the handler goes to a thread of its own and the system is told to wait.
+  EXPECT_EQ(bitis_iste(d), BitisCevabi::SONRA);
+  auto f = isleyen.get_future();
+  ASSERT_EQ(f.wait_for(10s), std::future_status::ready) << "the handler did not run";
+  EXPECT_NE(f.get(), d.kayit->ana) << "never on the loop's thread";
+  // Still at work: wait again, the handler is not run a second time.
+  EXPECT_EQ(bitis_iste(d), BitisCevabi::SONRA);
+  EXPECT_EQ(d.kayit->sayi("bitis_onayla"), 0);
+
+  birak.set_value();
+  ASSERT_TRUE(d.kayit->bekle([&] {
+    return std::count(d.kayit->islemler.begin(), d.kayit->islemler.end(), "bitis_onayla") == 1;
+  })) << "the layer was not told that the program may end";
+  // Done: the program may end at once.
+  EXPECT_EQ(bitis_iste(d), BitisCevabi::SIMDI);
+  EXPECT_EQ(cagri.load(), 1);
+  EXPECT_EQ(d.kayit->sayi("bitis_onayla"), 1);
+  EXPECT_TRUE(d.kayit->dongude) << "the system ends the program, not the toolkit";
+}
+
+TEST(GorunumTakimi, IsleyicisizBitisIstegiHemenBiter) {
+  Duzenek d(false);
+  d.baslat();
+  EXPECT_EQ(bitis_iste(d), BitisCevabi::SIMDI);
+  EXPECT_EQ(d.kayit->sayi("bitis_onayla"), 0);
 }
 
 }  // namespace

@@ -17,9 +17,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace telvaru {
 namespace {
@@ -179,6 +181,66 @@ TEST_F(KonsolTesti, YerlesikKaynaklaAgsizVakitler) {
   EXPECT_NE(kayit().find("Vakitler güncellendi (31 günlük veri)."), std::string::npos) << kayit();
   cik(k);
 }
+
+// With the built-in times source the very first status of a fresh data folder has the day's
+// times and no warning about missing times: for the default district, for the district of a
+// settings file written before the start, and right after a district is chosen.
+struct IlkDurum {
+  const char* ad;
+  std::optional<int> dosyadaki_ilce;  // the district in ayarlar.json before the start
+  std::optional<int> secilen_ilce;    // chosen with ayarlar_kaydet before the first status
+  int beklenen_ilce;
+};
+
+void PrintTo(const IlkDurum& d, std::ostream* os) { *os << d.ad; }
+
+class KonsolIlkDurumTesti : public KonsolTesti, public testing::WithParamInterface<IlkDurum> {};
+
+TEST_P(KonsolIlkDurumTesti, IlkDurumdaVakitlerVar) {
+  const IlkDurum& d = GetParam();
+  auto il = [](int ilce) { return std::to_string(ilce / 100); };
+  if (d.dosyadaki_ilce) {
+    klasor.yaz("ayarlar.json", Json{{"sehir_id", il(*d.dosyadaki_ilce)},
+                                    {"ilce_id", std::to_string(*d.dosyadaki_ilce)}}
+                                   .dump());
+  }
+  KonsolSureci k(program, {},
+                 {{"TELVARU_VERI", klasor.yol().string()},
+                  {"TELVARU_API", ""},
+                  {"http_proxy", "http://127.0.0.1:1"},
+                  {"https_proxy", "http://127.0.0.1:1"}});
+  if (d.secilen_ilce) {
+    const Json kayit_cevabi = sor(k, Json::array({"ayarlar_kaydet",
+                                                  {{"sehir_id", il(*d.secilen_ilce)},
+                                                   {"ilce_id", std::to_string(*d.secilen_ilce)}}})
+                                         .dump());
+    ASSERT_EQ(kayit_cevabi["ok"], true) << kayit_cevabi;
+  }
+  const Json durum = sor(k, R"(["durum"])");
+  const Json& satirlar = durum["vakitler"];
+  ASSERT_TRUE(satirlar.is_array() && satirlar.size() == 5) << durum << "\n" << kayit();
+  std::vector<std::string> gelen;
+  for (const Json& s : satirlar) gelen.push_back(s.value("saat", "?"));
+  const YerIlce& ilce = *yer_verisi().ilce(d.beklenen_ilce);
+  auto beklenen = [&](Gun g) {
+    const GunVakitleri v = vakit_hesapla(g, ilce.enlem, ilce.boylam);
+    return std::vector<std::string>{saat_metni(v[0]), saat_metni(v[2]), saat_metni(v[3]),
+                                    saat_metni(v[4]), saat_metni(v[5])};
+  };
+  // Today's times (yesterday's, should midnight have passed since the status was made).
+  const Gun bugun = gunu(yerel_simdi());
+  const Gun dun{std::chrono::sys_days{bugun} - std::chrono::days{1}};
+  EXPECT_TRUE(gelen == beklenen(bugun) || gelen == beklenen(dun)) << durum;
+  for (const Json& u : durum["uyarilar"]) EXPECT_NE(u.value("tur", ""), "vakit") << durum;
+  cik(k);
+}
+
+INSTANTIATE_TEST_SUITE_P(Durumlar, KonsolIlkDurumTesti,
+                         testing::Values(IlkDurum{"TazeKlasor", std::nullopt, std::nullopt, 9541},
+                                         IlkDurum{"AyarDosyasindakiIlce", 50001, std::nullopt,
+                                                  50001},
+                                         IlkDurum{"IlceSecilince", std::nullopt, 50001, 50001}),
+                         [](const auto& bilgi) { return std::string{bilgi.param.ad}; });
 
 TEST_F(KonsolTesti, TestPenceresiAcilirVeOnBesSaniyedeBiter) {
   auto k = baslat();

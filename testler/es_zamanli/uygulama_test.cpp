@@ -356,6 +356,44 @@ TEST_F(UygulamaTesti, CikisSirasindaSistemKapanmasiBeklemez) {
   EXPECT_EQ(tepsi_kaydi().kaldirilan, 1);
 }
 
+TEST_F(UygulamaTesti, SistemBitisIstegiTemizlikBitinceDoner) {
+  baslat({});
+  // Alone: the request runs the one clean-up and returns when it is done; the window stays for
+  // the system to end.
+  ASSERT_TRUE(pencere()->bitis_iste());
+  EXPECT_TRUE(u->cikiliyor);
+  EXPECT_EQ(kapanis_sayisi(), 1);
+  EXPECT_EQ(tepsi_kaydi().kaldirilan, 1);
+  EXPECT_EQ(pencere()->hal(), Hal::GORUNUR);
+  // Asked again (the system repeats its request): nothing more to do.
+  ASSERT_TRUE(pencere()->bitis_iste());
+  EXPECT_EQ(kapanis_sayisi(), 1);
+}
+
+TEST_F(UygulamaTesti, SistemBitisIstegiBaslamisCikisiBekler) {
+  baslat({});
+  // Hold the scheduler inside a pass, so that the icon's quit waits for it in its clean-up.
+  saat.kapat();
+  u->cekirdek().zamanlayici().komut(Komut::ayar);
+  ASSERT_TRUE(saat.okuyucu_bekle(10s));
+  auto cikis = std::async(std::launch::async, [this] { u->cikis(); });
+  for (int i = 0; i < 2000 && !u->cikiliyor; ++i) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(u->cikiliyor);
+  // The system's request finds the clean-up begun elsewhere and waits until the sound is back.
+  auto bitis = std::async(std::launch::async, [this] {
+    EXPECT_TRUE(pencere()->bitis_iste());
+    return kapanis_sayisi();
+  });
+  EXPECT_EQ(bitis.wait_for(0ms), std::future_status::timeout);
+  saat.ac();
+  ASSERT_EQ(bitis.wait_for(20s), std::future_status::ready) << "the request never returned";
+  EXPECT_EQ(bitis.get(), 1) << "the request returned before the clean-up had ended";
+  cikis.get();
+  ASSERT_TRUE(donus_bekle());
+  EXPECT_EQ(kapanis_sayisi(), 1);
+  EXPECT_EQ(tepsi_kaydi().kaldirilan, 1);
+}
+
 TEST_F(UygulamaTesti, SistemKapanmasiPencereyiBirakir) {
   baslat({});
   u->_sistem_kapaniyor();
