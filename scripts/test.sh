@@ -13,8 +13,8 @@ asama_basi=0
 asama() {  # name of the stage that begins now; none to end the last one
   local simdi=$SECONDS
   if [ -n "$asama_adi" ]; then
-    ASAMALAR+=("$(printf '%-44s %3d dk %02d sn' "$asama_adi" $(((simdi - asama_basi) / 60)) \
-      $(((simdi - asama_basi) % 60)))")
+    ASAMALAR+=("$(printf '%3d dk %02d sn  %s' $(((simdi - asama_basi) / 60)) \
+      $(((simdi - asama_basi) % 60)) "$asama_adi")")
   fi
   asama_adi=${1:-}
   asama_basi=$simdi
@@ -25,7 +25,7 @@ sureleri_yaz() {
   asama
   echo "== Süreler"
   printf '%s\n' "${ASAMALAR[@]}"
-  printf '%-44s %3d dk %02d sn\n' "Toplam" $((SECONDS / 60)) $((SECONDS % 60))
+  printf '%3d dk %02d sn  %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "Toplam"
   return $durum
 }
 trap sureleri_yaz EXIT
