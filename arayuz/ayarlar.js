@@ -1,6 +1,7 @@
 // The settings view: province and district ("iller", "ilceler"), the mode, the minutes, the prayers
 // and start at login. Reads through "ayarlar", saves through "ayarlar_kaydet" and shows the
-// answer's message.
+// answer's message. Save waits while the form is still being filled (a district list that loads
+// holds no district yet) and while a save awaits its answer.
 "use strict";
 
 // So that the prayer choice can be drawn before a status record arrives; the names then come from it.
@@ -17,7 +18,18 @@ const ayar = {
   iller: null, // the list of a successful "iller" answer
   degisti: false,
   _ilce_sirasi: 0, // only the district list asked for last is drawn
+  _okunuyor: 0, // "ayarlar" and "iller" reads of the view that await their answers
+  _ilce_bekleniyor: false, // the district list asked for last has not come yet
+  _kaydediliyor: false, // an "ayarlar_kaydet" awaits its answer
 };
+
+function _kayit_bekler() {
+  return ayar._okunuyor > 0 || ayar._ilce_bekleniyor || ayar._kaydediliyor;
+}
+
+function _kaydet_dugmesi() {
+  $("ay-kaydet").disabled = _kayit_bekler();
+}
 
 function _secenek(deger, metin, ad) {
   const o = document.createElement("option");
@@ -94,9 +106,13 @@ async function _ilceleri_getir(il_id, secili_id, yedek) {
   const s = $("ay-ilce");
   s.replaceChildren(_secenek("", il_id ? "Yükleniyor…" : "Önce il seçin", ""));
   s.disabled = true;
+  ayar._ilce_bekleniyor = !!il_id;
+  _kaydet_dugmesi();
   if (!il_id) return;
   const cevap = await cagir("ilceler", il_id);
   if (sira !== ayar._ilce_sirasi) return;
+  ayar._ilce_bekleniyor = false;
+  _kaydet_dugmesi();
   s.replaceChildren();
   s.disabled = false;
   if (!cevap.ok || !Array.isArray(cevap.liste)) {
@@ -115,23 +131,31 @@ async function ayarlar_ac() {
   if (ayar.degisti && ayar.kayit) return;
   const form = $("ayar-formu");
   form.dataset.yuklendi = ""; // "evet" once the lists are in too
-  const cevap = await cagir("ayarlar");
-  if (!cevap.ok || !cevap.ayarlar) {
-    _mesaj_yaz(cevap.mesaj || BAGLANTI_YOK, "hata");
-    return;
+  ayar._okunuyor += 1;
+  _kaydet_dugmesi();
+  let a;
+  try {
+    const cevap = await cagir("ayarlar");
+    if (!cevap.ok || !cevap.ayarlar) {
+      _mesaj_yaz(cevap.mesaj || BAGLANTI_YOK, "hata");
+      return;
+    }
+    ayar.kayit = cevap.ayarlar;
+    _formu_doldur(ayar.kayit);
+    a = ayar.kayit;
+    // Until the lists arrive (the network may be slow) the saved province and district show.
+    _illeri_doldur();
+    if (a.ilce_id) $("ay-ilce").replaceChildren(_secenek(a.ilce_id, a.ilce_adi || a.ilce_id, a.ilce_adi || ""));
+    if (!ayar.iller) {
+      const iller = await cagir("iller");
+      if (iller.ok && Array.isArray(iller.liste)) ayar.iller = iller.liste;
+      else _mesaj_yaz(iller.mesaj || BAGLANTI_YOK, "hata");
+    }
+    _illeri_doldur();
+  } finally {
+    ayar._okunuyor -= 1;
+    _kaydet_dugmesi();
   }
-  ayar.kayit = cevap.ayarlar;
-  _formu_doldur(ayar.kayit);
-  const a = ayar.kayit;
-  // Until the lists arrive (the network may be slow) the saved province and district show.
-  _illeri_doldur();
-  if (a.ilce_id) $("ay-ilce").replaceChildren(_secenek(a.ilce_id, a.ilce_adi || a.ilce_id, a.ilce_adi || ""));
-  if (!ayar.iller) {
-    const iller = await cagir("iller");
-    if (iller.ok && Array.isArray(iller.liste)) ayar.iller = iller.liste;
-    else _mesaj_yaz(iller.mesaj || BAGLANTI_YOK, "hata");
-  }
-  _illeri_doldur();
   await _ilceleri_getir(a.sehir_id, a.ilce_id, { id: a.ilce_id, ad: a.ilce_adi });
   form.dataset.yuklendi = "evet";
 }
@@ -165,11 +189,17 @@ function ayar_verisi() {
 
 async function ayarlari_kaydet(olay) {
   if (olay) olay.preventDefault();
-  const dugme = $("ay-kaydet");
-  dugme.disabled = true;
+  if (_kayit_bekler()) return;
+  ayar._kaydediliyor = true;
+  _kaydet_dugmesi();
   _mesaj_yaz("", "");
-  const cevap = await cagir("ayarlar_kaydet", ayar_verisi());
-  dugme.disabled = false;
+  let cevap;
+  try {
+    cevap = await cagir("ayarlar_kaydet", ayar_verisi());
+  } finally {
+    ayar._kaydediliyor = false;
+    _kaydet_dugmesi();
+  }
   if (!cevap.ok) {
     _mesaj_yaz(cevap.mesaj || BAGLANTI_YOK, "hata");
     return;

@@ -10,6 +10,7 @@ const sayfa = {
   _suruyor: false, // a "durum" call awaits its answer
   _yeniden: false, // another call follows at once when that one ends
   _nesil: 0, // grows whenever the bridge is ready again; an older loop lets go
+  hata_suresi_ms: 8000, // how long a failed action's message stays unless closed earlier
 };
 
 // ---- Views
@@ -123,7 +124,7 @@ function uyarilari_ciz(uyarilar) {
       d.textContent = "Otomasyon ayarlarını aç";
       d.addEventListener("click", async () => {
         const cevap = await cagir("otomasyon_ac");
-        if (!cevap.ok) bant_goster(cevap.mesaj || BAGLANTI_YOK);
+        if (!cevap.ok) hata_goster(cevap.mesaj);
       });
       kutu.appendChild(d);
     }
@@ -147,11 +148,41 @@ function durumu_ciz(d) {
   document.body.dataset.hazir = "evet";
 }
 
-// ---- Connection band
+// ---- Message band
 
-function bant_goster(mesaj) {
-  yaz($("baglanti"), mesaj || "");
+// Two kinds of message share the band. The "durum" loop's connection message stays while the
+// program cannot be reached and goes with the next drawn status record. A failed action's message
+// stays until the user closes it or its time is up, whichever comes first; status records leave it
+// alone, and while it shows it covers the connection message.
+const bant = {
+  baglanti: "", // the connection message; "" once a status record was drawn
+  hata: "", // the last failed action's message; "" when there is none
+  _sure: null, // the timer that removes `hata`
+};
+
+function _bant_ciz() {
+  const mesaj = bant.hata || bant.baglanti;
+  yaz($("bant-metin"), mesaj);
+  goster($("bant-kapat"), !!bant.hata);
   goster($("baglanti"), !!mesaj);
+}
+
+function baglanti_goster(mesaj) {
+  bant.baglanti = mesaj || "";
+  _bant_ciz();
+}
+
+function hata_goster(mesaj) {
+  bant.hata = mesaj || BAGLANTI_YOK;
+  clearTimeout(bant._sure);
+  bant._sure = setTimeout(hata_kapat, sayfa.hata_suresi_ms);
+  _bant_ciz();
+}
+
+function hata_kapat() {
+  clearTimeout(bant._sure);
+  bant.hata = "";
+  _bant_ciz();
 }
 
 // ---- The loop that talks to the bridge
@@ -183,7 +214,7 @@ async function durumu_al(nesil) {
   }
   let bekle = 1000;
   if (d && typeof d.saat === "string" && Array.isArray(d.vakitler)) {
-    bant_goster("");
+    baglanti_goster("");
     try {
       durumu_ciz(d);
     } catch (hata) {
@@ -192,7 +223,7 @@ async function durumu_al(nesil) {
     // The next call lands just after the turn of the second, so a new minute shows at once.
     if (Number.isFinite(d.simdi_ms)) bekle = Math.min(1000, Math.max(250, 1040 - (d.simdi_ms % 1000)));
   } else {
-    bant_goster((d && d.mesaj) || BAGLANTI_YOK);
+    baglanti_goster((d && d.mesaj) || BAGLANTI_YOK);
   }
   sayfa._dongu = setTimeout(() => durumu_al(nesil), bekle);
 }
@@ -208,7 +239,7 @@ async function basla() {
     yaz($("surum"), `Telvaru ${b.surum || ""} · cihaz ${b.cihaz || ""}`);
     goster($("ay-otomatik-kart"), !!b.otomatik_destek);
   } else {
-    bant_goster(b.mesaj || BAGLANTI_YOK);
+    hata_goster(b.mesaj);
   }
   durumu_al(nesil);
 }
@@ -217,7 +248,7 @@ async function basla() {
 
 async function basit_islem(islem) {
   const cevap = await cagir(islem);
-  if (!cevap.ok) bant_goster(cevap.mesaj || BAGLANTI_YOK);
+  if (!cevap.ok) hata_goster(cevap.mesaj);
   else if (islem === "test" || islem === "devam") durumu_al(sayfa._nesil);
 }
 
@@ -231,6 +262,7 @@ function dugmeleri_bagla() {
   $("devam").addEventListener("click", () => basit_islem("devam"));
   $("gizle").addEventListener("click", () => basit_islem("gizle"));
   $("cikis").addEventListener("click", () => basit_islem("cikis"));
+  $("bant-kapat").addEventListener("click", hata_kapat);
   program_bagla();
   ayarlar_bagla();
 }
@@ -244,6 +276,6 @@ document.addEventListener("DOMContentLoaded", () => {
   gorunum_sec("bugun");
   kopruyu_bekle(basla);
   setTimeout(() => {
-    if (!sayfa.durum) bant_goster(BAGLANTI_YOK);
+    if (!sayfa.durum) baglanti_goster(BAGLANTI_YOK);
   }, KOPRU_SABRI_MS);
 });

@@ -83,6 +83,13 @@ std::variant<PencereIletisi, std::string> pencere_iletisi_coz(const Satir& satir
     ileti.tur = PencereIletisi::Tur::KAPAT_ISTENDI;
     return ileti;
   }
+  if (t == "sayfa_coktu") {
+    ileti.tur = PencereIletisi::Tur::SAYFA_COKTU;
+    auto vazgecildi = j.find("vazgecildi");
+    if (vazgecildi == j.end() || !vazgecildi->is_boolean()) return std::string("kararı yok");
+    ileti.vazgecildi = vazgecildi->get<bool>();
+    return ileti;
+  }
   return std::string("bilinmeyen tür");
 }
 

@@ -5,6 +5,8 @@
 //   window -> program   {"tur":"hazir","oturum":N,"ekranlar":[[w,h],...]}   window made, loop runs
 //                       {"tur":"cagri","id":N,"cagri":["durum"]}            a bridge call
 //                       {"tur":"kapat_istendi"}                             the close button
+//                       {"tur":"sayfa_coktu","vazgecildi":false}            the page's process
+//                                     ended: reloaded, or (true) given up until the next show
 //                       {"tur":"ekranlar","ekranlar":[[w,h],...]}           answer of --ekranlar
 //   program -> window   {"tur":"ac","oturum":N, ...window and loop parameters...}
 //                       {"tur":"goster"} {"tur":"gizle"} {"tur":"kucult"} {"tur":"onar"}
@@ -26,12 +28,13 @@ namespace telvaru {
 
 // A message of the window process, read and checked.
 struct PencereIletisi {
-  enum class Tur { HAZIR, CAGRI, KAPAT_ISTENDI, EKRANLAR };
+  enum class Tur { HAZIR, CAGRI, KAPAT_ISTENDI, EKRANLAR, SAYFA_COKTU };
   Tur tur = Tur::HAZIR;
   long long oturum = 0;         // HAZIR
   long long id = 0;             // CAGRI
   Json cagri;                   // CAGRI: the call array, checked by the console's reading
   std::vector<Ekran> ekranlar;  // HAZIR, EKRANLAR
+  bool vazgecildi = false;      // SAYFA_COKTU: the window gave up reloading the page
 };
 
 // Reads one line of the window process; a refused line gives the reason (for the log).

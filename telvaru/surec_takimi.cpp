@@ -6,6 +6,7 @@
 #include "telvaru/konsol.hpp"
 #include "telvaru/pencere_protokolu.hpp"
 #include "telvaru/platform/is_adi.hpp"
+#include "telvaru/sayfa_cokmesi.hpp"
 
 #include <atomic>
 #include <exception>
@@ -307,6 +308,11 @@ void SurecTakimi::_oku(Surec* s) {
             break;
           case PencereIletisi::Tur::KAPAT_ISTENDI:
             _gonder({Tur::KAPAT_ISTENDI, s->oturum});
+            break;
+          case PencereIletisi::Tur::SAYFA_COKTU:
+            // The window process reloads the page (or gives up) itself; the log says which.
+            _log(cokme_kaydi(ileti.vazgecildi ? CokmeKarari::VAZGEC : CokmeKarari::YENIDEN_YUKLE,
+                             CokmeSiniri{}));
             break;
           case PencereIletisi::Tur::EKRANLAR:
             neden = "beklenmeyen tür";

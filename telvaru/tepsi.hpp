@@ -25,7 +25,8 @@ class Tepsi {
   Tepsi(const Tepsi&) = delete;
   Tepsi& operator=(const Tepsi&) = delete;
 
-  // Installs the icon; true when it is there for the user to reach the program through.
+  // Installs the icon; true when it is there for the user to reach the program through. An icon
+  // that is not there yet may still come later: it then calls `sonradan_kuruldu`.
   virtual bool kur();
   // A short notice from the icon, where the system's icon can show one.
   virtual void bildir(const std::string& baslik, const std::string& metin);
@@ -36,6 +37,10 @@ class Tepsi {
 
   // The system is shutting down (macOS power-off announcement); set before `kur`.
   Islem sistem_kapaniyor;
+  // The icon that `kur` could not install has come after all (a Linux panel that started after
+  // the program); set before `kur`. Called at most once, on the icon's own thread, never after
+  // `kaldir`. Icons that answer `kur` once and for all never call it.
+  Islem sonradan_kuruldu;
 
  protected:
   const Islem goster;

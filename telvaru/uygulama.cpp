@@ -131,6 +131,7 @@ void Uygulama::_gui_hazir() {
   auto yeni = _ortam.tepsi_olustur([this] { goster(); }, [this] { cikis(); }, std::move(simge));
   if (!yeni) return;
   if (_ortam.mac) yeni->sistem_kapaniyor = [this] { _sistem_kapaniyor(); };
+  yeni->sonradan_kuruldu = [this] { _tepsi_geldi(); };
   Tepsi* t = yeni.get();
   {
     std::lock_guard<std::mutex> k(_nesne_kilidi);
@@ -138,13 +139,21 @@ void Uygulama::_gui_hazir() {
   }
   // A quit that ran its clean-up before the icon existed cannot remove it: do not install it.
   if (cikiliyor.load()) return;
-  tepsi_var.store(t->kur());
+  // Only ever set to true: an icon that came late may already have said so during `kur`.
+  if (t->kur()) tepsi_var.store(true);
   if (gizli && !tepsi_var.load()) {
     goster();
   } else if (gizli && _ortam.mac) {
     t->pencere_gorunur(false);
   }
   if (_ortam.windows) _windows_kapanis_kancasi();
+}
+
+void Uygulama::_tepsi_geldi() {
+  if (cikiliyor.load()) return;
+  if (!tepsi_var.exchange(true)) {
+    _cekirdek->log("Tepsi simgesi geldi: pencere kapatılınca simgeye gizlenecek.");
+  }
 }
 
 void Uygulama::_windows_kapanis_kancasi() {

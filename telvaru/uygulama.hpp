@@ -96,12 +96,15 @@ class Uygulama final : public Kabuk {
   void _sistem_kapaniyor();
   void _temizle();
   void _gui_hazir();
+  // The icon that was not there at the GUI-ready step has come (on the icon's thread): from now
+  // on the close button hides the window to it instead of minimising.
+  void _tepsi_geldi();
   void _windows_kapanis_kancasi();
   std::pair<int, int> _pencere_boyutu();
 
   const bool gizli;
   std::atomic<bool> cikiliyor{false};
-  std::atomic<bool> tepsi_var{false};
+  std::atomic<bool> tepsi_var{false};  // the icon is there; once true, never false again
 
   // The window and the icon, as copies taken under a short lock (any thread).
   std::shared_ptr<ArayuzPenceresi> pencere() const;

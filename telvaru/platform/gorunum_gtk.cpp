@@ -58,6 +58,11 @@ void kopru_iletisi(WebKitUserContentManager*, WebKitJavascriptResult* sonuc, gpo
   }
 }
 
+void web_sureci_bitti(WebKitWebView*, WebKitWebProcessTerminationReason neden, gpointer veri) {
+  if (neden == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // our own doing
+  static_cast<Gorunum*>(veri)->surec_bitti();
+}
+
 GdkRGBA renk(const std::string& metin) {
   GdkRGBA r{0.055, 0.122, 0.106, 1.0};
   GdkRGBA okunan;
@@ -67,7 +72,8 @@ GdkRGBA renk(const std::string& metin) {
 
 }  // namespace
 
-Gorunum::Gorunum(GorunumAyarlari a, KopruIletisi k) : ayarlar(std::move(a)), kopru(std::move(k)) {
+Gorunum::Gorunum(GorunumAyarlari a, KopruIletisi k, SayfaCokmesi c)
+    : ayarlar(std::move(a)), kopru(std::move(k)), cokme(std::move(c)) {
   if (!ayarlar.izinli_klasor.empty()) {
     if (char* uri = g_filename_to_uri(ayarlar.izinli_klasor.c_str(), nullptr, nullptr)) {
       _izinli_onek = uri;
@@ -213,6 +219,7 @@ void Gorunum::olustur() {
   webkit_web_view_set_background_color(_gorunum, &arka);
   g_signal_connect(_gorunum, "decide-policy", G_CALLBACK(politika_karari), this);
   g_signal_connect(_gorunum, "create", G_CALLBACK(yeni_pencere_istegi), this);
+  g_signal_connect(_gorunum, "web-process-terminated", G_CALLBACK(web_sureci_bitti), this);
 
   _pencere = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(_pencere, ayarlar.baslik.c_str());
@@ -225,20 +232,64 @@ void Gorunum::olustur() {
     gtk_window_set_icon_from_file(_pencere, ayarlar.simge.c_str(), nullptr);
   // The window's own background shows for a moment before the page draws.
   GtkCssProvider* css = gtk_css_provider_new();
-  const std::string kural = "window { background-color: " + ayarlar.arka_renk + "; }";
+  const std::string kural = "window { background-color: " + ayarlar.arka_renk +
+                            "; } label.telvaru-hata { color: #E8F0EC; font-size: 15px; }";
   gtk_css_provider_load_from_data(css, kural.c_str(), -1, nullptr);
   gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(_pencere)),
                                  GTK_STYLE_PROVIDER(css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  // The view, and behind it the text that takes its place once the window has given up.
+  _yigin = GTK_STACK(gtk_stack_new());
+  GtkWidget* yazi = gtk_label_new(std::string(SAYFA_GOSTERILEMIYOR).c_str());
+  gtk_label_set_line_wrap(GTK_LABEL(yazi), TRUE);
+  gtk_label_set_max_width_chars(GTK_LABEL(yazi), 60);
+  gtk_label_set_justify(GTK_LABEL(yazi), GTK_JUSTIFY_CENTER);
+  gtk_widget_set_margin_start(yazi, 32);
+  gtk_widget_set_margin_end(yazi, 32);
+  gtk_style_context_add_class(gtk_widget_get_style_context(yazi), "telvaru-hata");
+  gtk_style_context_add_provider(gtk_widget_get_style_context(yazi), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
-  gtk_container_add(GTK_CONTAINER(_pencere), GTK_WIDGET(_gorunum));
+  gtk_stack_add_named(_yigin, GTK_WIDGET(_gorunum), "sayfa");
+  gtk_stack_add_named(_yigin, yazi, "hata");
   gtk_widget_show(GTK_WIDGET(_gorunum));
+  gtk_widget_show(yazi);
+  gtk_stack_set_visible_child_name(_yigin, "sayfa");
+  gtk_container_add(GTK_CONTAINER(_pencere), GTK_WIDGET(_yigin));
+  gtk_widget_show(GTK_WIDGET(_yigin));
 
-  if (!ayarlar.sayfa.empty()) {
-    if (char* uri = g_filename_to_uri(ayarlar.sayfa.c_str(), nullptr, nullptr)) {
-      webkit_web_view_load_uri(_gorunum, uri);
-      g_free(uri);
-    }
+  _sayfayi_yukle();
+}
+
+void Gorunum::_sayfayi_yukle() {
+  if (ayarlar.sayfa.empty()) {
+    // Automation: the driver chose the page; load the same again.
+    if (webkit_web_view_get_uri(_gorunum)) webkit_web_view_reload(_gorunum);
+    return;
   }
+  if (char* uri = g_filename_to_uri(ayarlar.sayfa.c_str(), nullptr, nullptr)) {
+    webkit_web_view_load_uri(_gorunum, uri);
+    g_free(uri);
+  }
+}
+
+void Gorunum::surec_bitti() {
+  const CokmeKarari karar = _cokme.coktu();
+  std::fprintf(stderr, "telvaru-pencere: %s\n", cokme_kaydi(karar, _cokme.sinir).c_str());
+  if (karar == CokmeKarari::YENIDEN_YUKLE) {
+    _sayfayi_yukle();
+  } else {
+    // No new web process until the user shows the window again: the text says why.
+    _vazgecildi = true;
+    gtk_stack_set_visible_child_name(_yigin, "hata");
+  }
+  if (cokme) cokme(karar);
+}
+
+void Gorunum::yeniden_dene() {
+  if (!_vazgecildi || !_gorunum) return;
+  _vazgecildi = false;
+  gtk_stack_set_visible_child_name(_yigin, "sayfa");
+  _sayfayi_yukle();
 }
 
 void Gorunum::cevap_ver(long long id, const std::string& cevap_json) {

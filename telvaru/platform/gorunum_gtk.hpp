@@ -1,7 +1,11 @@
 // The window of telvaru-pencere: a GTK window holding one WebKit view that shows the local page,
 // with the safety rules (only the local arayuz folder, no new windows, no remote content, the web
-// process sandbox on) and the bridge offered to the page through an injected script.
+// process sandbox on) and the bridge offered to the page through an injected script. When the web
+// process ends unexpectedly the page is loaded again, or, after too many ends in a short time, a
+// short text takes its place until the next show.
 #pragma once
+
+#include "telvaru/sayfa_cokmesi.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -32,11 +36,13 @@ struct GorunumAyarlari {
 // Called with the JSON text that the page posted through the bridge (any other page's posts are
 // dropped before this).
 using KopruIletisi = std::function<void(const std::string&)>;
+// Called after the web process ended unexpectedly, with what the window did about it.
+using SayfaCokmesi = std::function<void(CokmeKarari)>;
 
 class Gorunum {
  public:
   // The web context (storage, sandbox, filters) is made here; the view and window in `olustur`.
-  Gorunum(GorunumAyarlari ayarlar, KopruIletisi kopru);
+  Gorunum(GorunumAyarlari ayarlar, KopruIletisi kopru, SayfaCokmesi cokme = nullptr);
   Gorunum(const Gorunum&) = delete;
   Gorunum& operator=(const Gorunum&) = delete;
 
@@ -51,16 +57,27 @@ class Gorunum {
   // Whether `uri` lies inside the allowed folder (or is about:blank).
   bool izinli(const char* uri) const;
 
+  // The view's web process ended without our asking: reload the page, or give up and show why.
+  void surec_bitti();
+  // After giving up: the page in place of the text again, loaded anew (the window is shown).
+  void yeniden_dene();
+  bool vazgecildi() const { return _vazgecildi; }
+
   const GorunumAyarlari ayarlar;
   const KopruIletisi kopru;
+  const SayfaCokmesi cokme;
 
  private:
   void _suzgec_kur(WebKitUserContentManager* icerik);
+  void _sayfayi_yukle();
 
   WebKitWebContext* _baglam = nullptr;
   GtkWindow* _pencere = nullptr;
   WebKitWebView* _gorunum = nullptr;
-  std::string _izinli_onek;  // file URI of the allowed folder, ending in "/"
+  GtkStack* _yigin = nullptr;  // the view, or the text shown once the window gave up
+  std::string _izinli_onek;    // file URI of the allowed folder, ending in "/"
+  CokmeSayaci _cokme;
+  bool _vazgecildi = false;
 };
 
 }  // namespace telvaru::pencere

@@ -119,6 +119,18 @@ void kopru_iletisi(const std::string& metin) {
   yaz(Json{{"tur", "cagri"}, {"id", id}, {"cagri", cagri}});
 }
 
+// The page's web process ended unexpectedly; the view has reloaded the page or given up.
+void sayfa_coktu(telvaru::CokmeKarari karar) {
+  const bool vazgecildi = karar == telvaru::CokmeKarari::VAZGEC;
+  yaz(Json{{"tur", "sayfa_coktu"}, {"vazgecildi", vazgecildi}});
+  // The dead page's calls get no answer there; a reloaded page's first drawn status is measured.
+  d.durum_cagrilari.clear();
+  if (d.olcum) {
+    olcum_yaz("sayfa_coktu");
+    d.olcum_bekliyor = !vazgecildi && gtk_widget_get_visible(GTK_WIDGET(d.gorunum->pencere()));
+  }
+}
+
 gboolean kapat_istendi(GtkWidget*, GdkEvent*, gpointer) {
   if (d.soket >= 0) {
     yaz(Json{{"tur", "kapat_istendi"}});
@@ -152,7 +164,7 @@ void ac(const Json& j) {
   a.hata_ayiklama = j.value("hata_ayiklama", false);
   a.simge = j.value("simge", std::string());
   d.oturum = j.value("oturum", 0LL);
-  d.gorunum = std::make_unique<Gorunum>(std::move(a), kopru_iletisi);
+  d.gorunum = std::make_unique<Gorunum>(std::move(a), kopru_iletisi, sayfa_coktu);
   d.gorunum->olustur();
   g_signal_connect(d.gorunum->pencere(), "delete-event", G_CALLBACK(kapat_istendi), nullptr);
   if (d.olcum) {
@@ -183,11 +195,13 @@ void isle(const Json& j) {
   if (tur == "goster") {
     gtk_widget_show(GTK_WIDGET(w));
     gtk_window_present(w);
+    const bool yeniden = d.gorunum->vazgecildi();
+    d.gorunum->yeniden_dene();
     if (d.olcum) {
       // A page that has drawn a status shows it with the window's first frame; a fresh page
       // shows one with the first frame after its first status answer.
       olcum_yaz("goster");
-      if (d.durum_cizildi) {
+      if (d.durum_cizildi && !yeniden) {
         gtk_widget_add_tick_callback(GTK_WIDGET(d.gorunum->gorunum()), cizildi, nullptr, nullptr);
       } else {
         d.olcum_bekliyor = true;

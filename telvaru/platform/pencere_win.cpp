@@ -2,16 +2,20 @@
 // the main thread, requests from other threads posted to that thread, the close button handed to
 // the lifecycle, and the system's end of the window (shutdown, log-off, the task manager) reported
 // through the shutdown hook. The page's bridge calls run on two bridge threads, never on the
-// window's thread; their answers are posted back to it.
+// window's thread; their answers are posted back to it. A failed browser or render process of the
+// page is answered by making the view anew, or, after too many failures in a short time, by a
+// short text in the window until the next show.
 #include "telvaru/kodlama.hpp"
 #include "telvaru/pencere_protokolu.hpp"
 #include "telvaru/platform/is_adi.hpp"
 #include "telvaru/platform/pencere.hpp"
 #include "telvaru/platform/webview_kurallari.hpp"
 #include "telvaru/platform/webview_win.hpp"
+#include "telvaru/sayfa_cokmesi.hpp"
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -28,8 +32,9 @@ namespace telvaru {
 namespace {
 
 const wchar_t* const SINIF = L"TelvaruPencere";
-constexpr UINT ISTEK = WM_APP + 10;  // wParam: one of Istek
-enum Istek : WPARAM { GOSTER = 1, ONAR, GIZLE, KUCULT, YOK_ET, CEVAP, ORTAM_YOK };
+constexpr UINT ISTEK = WM_APP + 10;  // wParam: one of Istek; lParam: SAYFA_COKTU's CokmeKarari
+enum Istek : WPARAM { GOSTER = 1, ONAR, GIZLE, KUCULT, YOK_ET, CEVAP, ORTAM_YOK, SAYFA_COKTU };
+constexpr COLORREF YAZI_RENGI = RGB(0xE8, 0xF0, 0xEC);
 
 // Shown once when the window cannot open for want of the runtime.
 const std::string_view CALISMA_ORTAMI_YOK =
@@ -149,6 +154,7 @@ class WinPencere final : public ArayuzPenceresi {
     if (_simge_buyuk) ::DestroyIcon(_simge_buyuk);
     if (_simge_kucuk) ::DestroyIcon(_simge_kucuk);
     if (_fon) ::DeleteObject(_fon);
+    if (_yazi_tipi) ::DeleteObject(_yazi_tipi);
   }
 
   bool goster() override { return _iste(GOSTER); }
@@ -181,6 +187,7 @@ class WinPencere final : public ArayuzPenceresi {
     g.log = _log;
     g.ileti = [this](std::string metin) { _ileti(metin); };
     g.acilamadi = [this] { _iste(ORTAM_YOK); };
+    g.coktu = [this](CokmeKarari karar) { _iste(SAYFA_COKTU, static_cast<LPARAM>(karar)); };
     _gorunum = std::make_unique<webview::Gorunum>(std::move(g));
     if (!_gorunum->calisma_ortami_var()) {
       _log("WebView2 çalışma ortamı bulunamadı; pencere açılamıyor, Telvaru simgesiyle çalışıyor.");
@@ -211,7 +218,9 @@ class WinPencere final : public ArayuzPenceresi {
  private:
   int _px(int birim) const { return static_cast<int>(birim * _olcek + 0.5); }
 
-  bool _iste(Istek istek) { return ::PostMessageW(_pencere, ISTEK, istek, 0) != FALSE; }
+  bool _iste(Istek istek, LPARAM l = 0) {
+    return ::PostMessageW(_pencere, ISTEK, istek, l) != FALSE;
+  }
 
   void _ileti(const std::string& metin) {
     auto m = webview::kopru_mesaji_coz(metin);
@@ -227,7 +236,41 @@ class WinPencere final : public ArayuzPenceresi {
     if (!_gorunum || !_gorunum->calisma_ortami_var()) return;
     ::ShowWindow(_pencere, SW_SHOW);
     ::SetForegroundWindow(_pencere);
+    // A show after giving up tries the page again.
+    if (_yazi) {
+      ::DestroyWindow(_yazi);
+      _yazi = nullptr;
+    }
     if (_gorunum) _gorunum->ac();
+  }
+
+  // The page's process failed: a new view while the window is shown, or the text in its place.
+  void _sayfa_coktu(CokmeKarari karar) {
+    if (!_gorunum) return;
+    _gorunum->kapat();
+    if (karar == CokmeKarari::YENIDEN_YUKLE) {
+      if (::IsWindowVisible(_pencere)) _gorunum->ac();
+      return;
+    }
+    if (_yazi) return;
+    if (!_yazi_tipi) {
+      _yazi_tipi = ::CreateFontW(-_px(16), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                                 DEFAULT_PITCH, L"Segoe UI");
+    }
+    _yazi = ::CreateWindowExW(0, L"STATIC", genis(SAYFA_GOSTERILEMIYOR).c_str(),
+                              WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 0, 0, _pencere, nullptr,
+                              ::GetModuleHandleW(nullptr), nullptr);
+    if (_yazi && _yazi_tipi) ::SendMessageW(_yazi, WM_SETFONT, (WPARAM)_yazi_tipi, TRUE);
+    _yaziyi_yerlestir();
+  }
+
+  void _yaziyi_yerlestir() {
+    RECT alan{};
+    if (!_yazi || !::GetClientRect(_pencere, &alan)) return;
+    const int kenar = _px(32);
+    ::MoveWindow(_yazi, kenar, alan.bottom / 3, std::max(0L, alan.right - 2 * kenar),
+                 std::max(0L, alan.bottom - alan.bottom / 3 - kenar), TRUE);
   }
 
   void _sistem_kapanisi() {
@@ -240,7 +283,7 @@ class WinPencere final : public ArayuzPenceresi {
     if (isleyici) isleyici();
   }
 
-  void _istek(WPARAM istek) {
+  void _istek(WPARAM istek, LPARAM l) {
     switch (istek) {
       case GOSTER:
         _goster();
@@ -269,6 +312,9 @@ class WinPencere final : public ArayuzPenceresi {
         }
         break;
       }
+      case SAYFA_COKTU:
+        _sayfa_coktu(static_cast<CokmeKarari>(l));
+        break;
       case ORTAM_YOK:
         if (!_ortam_bildirildi) {
           _ortam_bildirildi = true;
@@ -284,7 +330,7 @@ class WinPencere final : public ArayuzPenceresi {
   LRESULT _ileti_isle(UINT ileti, WPARAM w, LPARAM l) {
     switch (ileti) {
       case ISTEK:
-        _istek(w);
+        _istek(w, l);
         return 0;
       case WM_GETMINMAXINFO: {
         auto* bilgi = reinterpret_cast<MINMAXINFO*>(l);
@@ -294,7 +340,15 @@ class WinPencere final : public ArayuzPenceresi {
       }
       case WM_SIZE:
         if (_gorunum) _gorunum->boyutla();
+        _yaziyi_yerlestir();
         return 0;
+      case WM_CTLCOLORSTATIC:
+        if (reinterpret_cast<HWND>(l) == _yazi) {
+          ::SetTextColor(reinterpret_cast<HDC>(w), YAZI_RENGI);
+          ::SetBkColor(reinterpret_cast<HDC>(w), renk(_a.arka_renk));
+          return reinterpret_cast<LRESULT>(_fon);
+        }
+        break;
       case WM_SYSCOMMAND:
         if ((w & 0xFFF0) == SC_CLOSE) {
           // The user's own close (title bar, Alt+F4, the taskbar): the WM_CLOSE it sends is
@@ -372,6 +426,8 @@ class WinPencere final : public ArayuzPenceresi {
   std::unique_ptr<KopruIscileri> _iscileri;
   bool _kullanici = false;
   bool _ortam_bildirildi = false;
+  HWND _yazi = nullptr;  // the text in place of the page, once the window gave up
+  HFONT _yazi_tipi = nullptr;
 
   std::mutex _kilit;  // guards _kapanis, _sistem, _cevaplar
   std::function<bool()> _kapanis;

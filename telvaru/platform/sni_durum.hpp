@@ -22,8 +22,8 @@ inline constexpr const char* OGE_YOLU = "/StatusNotifierItem";
 inline constexpr const char* MENU_YOLU = "/MenuBar";
 
 struct Durum {
-  Durum(Tepsi::Islem goster_, Tepsi::Islem cikis_, std::string adres_, std::vector<uint8_t> pixmap_,
-        int32_t genislik_, int32_t yukseklik_);
+  Durum(Tepsi::Islem goster_, Tepsi::Islem cikis_, Tepsi::Islem sonradan_kuruldu_,
+        std::string adres_, std::vector<uint8_t> pixmap_, int32_t genislik_, int32_t yukseklik_);
   ~Durum();
   Durum(const Durum&) = delete;
   Durum& operator=(const Durum&) = delete;
@@ -31,6 +31,7 @@ struct Durum {
   // Set at construction, then only read.
   const Tepsi::Islem goster;
   const Tepsi::Islem cikis;
+  const Tepsi::Islem sonradan_kuruldu;  // the icon came after `kur` had answered false
   const std::string adres;
   const std::vector<uint8_t> pixmap;  // ARGB32, network byte order
   const int32_t genislik;
@@ -47,15 +48,17 @@ struct Durum {
   GCancellable* iptal = nullptr;
   GDBusConnection* baglanti = nullptr;
   GDBusNodeInfo* arayuzler = nullptr;
-  GSource* sure = nullptr;  // the set-up deadline
+  GSource* sure = nullptr;  // the deadline of the answer to `kur`
   guint oge_kaydi = 0;
   guint menu_kaydi = 0;
   guint izleyici_aboneligi = 0;
   guint ev_sahibi_aboneligi = 0;
   std::string servis_adi;
-  bool kayitli = false;  // the watcher accepted the item at set-up
-  bool karar_verildi = false;
-  bool kurulu = false;  // `kur` answered true
+  bool ad_bizde = false;       // the item's bus name is ours: registering may begin
+  bool kayitli = false;        // the present watcher accepted the item
+  bool ev_sahibi = false;      // the present watcher has a tray host
+  bool karar_verildi = false;  // `kur` has had its answer
+  bool kurulu = false;  // a host shows the icon: `kur` answered true, or `sonradan_kuruldu` ran
   int bekleyen = 0;     // our asynchronous calls whose answers have not come back yet
 };
 

@@ -1,7 +1,8 @@
 // The Linux tray icon's life: its thread "tepsi" with its own GLib loop, the connection to the
-// session bus, the registration with the StatusNotifierWatcher (again whenever the watcher comes
-// back), notices through org.freedesktop.Notifications, and the removal from any thread. Also
-// the factory `olustur` of Linux.
+// session bus, the registration with the StatusNotifierWatcher (whenever a watcher comes, for the
+// whole session: a panel that starts late, or again), notices through
+// org.freedesktop.Notifications, and the removal from any thread. Also the factory `olustur` of
+// Linux.
 #include "telvaru/platform/tepsi_sni.hpp"
 
 #include <pthread.h>
@@ -23,34 +24,29 @@ namespace sni {
 
 namespace {
 
-// Set-up is given this long: connect, take the name, register, find a host (which may come a
-// moment after the watcher at the start of a session).
+// `kur` waits this long at most for its answer: connect, take the name, register, find a host
+// (which may come a moment after the watcher at the start of a session). The watching goes on
+// after the answer, for the whole session.
 constexpr guint KURULUM_SURESI_MS = 3000;
 constexpr int CAGRI_SURESI_MS = 3000;
 // After the loop has ended, answers still on their way are waited for this long at most.
 constexpr auto BOSALTMA_SURESI = std::chrono::seconds(2);
 
-void sok(Durum& d);
-
+// Gives `kur` its answer, once.
 void karar(Durum& d, bool kuruldu) {
   if (d.karar_verildi) return;
   d.karar_verildi = true;
-  d.kurulu = kuruldu;
   if (d.sure) {
     g_source_destroy(d.sure);
     g_source_unref(d.sure);
     d.sure = nullptr;
   }
   d.sonuc.set_value(kuruldu);
-  if (!kuruldu) {
-    sok(d);
-    g_main_loop_quit(d.dongu);
-  }
 }
 
 // Takes everything off the bus. Idempotent; runs on the thread.
 void sok(Durum& d) {
-  if (!d.karar_verildi) karar(d, false);
+  karar(d, false);
   if (d.iptal) g_cancellable_cancel(d.iptal);
   if (!d.baglanti) return;
   if (d.izleyici_aboneligi) g_dbus_connection_signal_unsubscribe(d.baglanti, d.izleyici_aboneligi);
@@ -65,6 +61,30 @@ void sok(Durum& d) {
   g_dbus_connection_close_sync(d.baglanti, nullptr, nullptr);
   g_object_unref(d.baglanti);
   d.baglanti = nullptr;
+}
+
+// Nothing can come of the icon in this session (no bus, our objects or our name refused): `kur`
+// answers false and the thread ends.
+void vazgec(Durum& d) {
+  sok(d);
+  g_main_loop_quit(d.dongu);
+}
+
+// The present watcher accepted the item and has a host: the icon is there. The first time it is,
+// `kur` learns it, or, when `kur` has already answered false, the lifecycle through
+// `sonradan_kuruldu`.
+void gorundu(Durum& d) {
+  if (d.kurulu || !d.kayitli || !d.ev_sahibi || d.bitiriliyor.load()) return;
+  d.kurulu = true;
+  if (!d.karar_verildi) return karar(d, true);
+  if (!d.sonradan_kuruldu) return;
+  try {
+    d.sonradan_kuruldu();
+  } catch (const std::exception& e) {
+    std::cerr << "Tepsi simgesinin gelişi bildirilemedi: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << "Tepsi simgesinin gelişi bildirilemedi.\n";
+  }
 }
 
 // An asynchronous call whose answer comes to `geri` on this thread; counted until it does.
@@ -93,6 +113,8 @@ void ev_sahibi_var(GObject* kaynak, GAsyncResult* sonuc, gpointer veri) {
   auto& d = *static_cast<Durum*>(veri);
   GVariant* deger = cevap_al(d, kaynak, sonuc);
   if (!deger) {
+    // The watcher did not answer: `kur` does not wait for it any longer. Its host's signal or a
+    // new watcher may still bring the icon.
     if (!d.bitiriliyor.load()) karar(d, false);
     return;
   }
@@ -101,25 +123,27 @@ void ev_sahibi_var(GObject* kaynak, GAsyncResult* sonuc, gpointer veri) {
   const bool var = g_variant_is_of_type(ic, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(ic);
   g_variant_unref(ic);
   g_variant_unref(deger);
-  // Without a host yet, the deadline decides unless the watcher announces one before it.
-  if (var) karar(d, true);
+  // Without a host yet, the watcher's signal brings one whenever it comes (and `kur` has its
+  // answer from the deadline meanwhile).
+  if (var) {
+    d.ev_sahibi = true;
+    gorundu(d);
+  }
 }
 
 void kaydoldu(GObject* kaynak, GAsyncResult* sonuc, gpointer veri) {
   auto& d = *static_cast<Durum*>(veri);
   GVariant* deger = cevap_al(d, kaynak, sonuc);
   if (!deger) {
-    // Refused, or no watcher: at set-up there is no icon; later (the watcher came back and
-    // failed) the icon stays away until the watcher comes again.
+    // Refused, or no watcher: `kur` answers false at once rather than wait; a watcher that comes
+    // (or comes back) later is asked again.
     if (!d.bitiriliyor.load()) karar(d, false);
     return;
   }
   g_variant_unref(deger);
-  if (!d.karar_verildi) {
-    d.kayitli = true;
-    cagir(d, IZLEYICI, IZLEYICI_YOLU, "org.freedesktop.DBus.Properties", "Get",
-          g_variant_new("(ss)", IZLEYICI, "IsStatusNotifierHostRegistered"), "(v)", ev_sahibi_var);
-  }
+  d.kayitli = true;
+  cagir(d, IZLEYICI, IZLEYICI_YOLU, "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", IZLEYICI, "IsStatusNotifierHostRegistered"), "(v)", ev_sahibi_var);
 }
 
 void kaydol(Durum& d) {
@@ -131,32 +155,35 @@ void ad_alindi(GObject* kaynak, GAsyncResult* sonuc, gpointer veri) {
   auto& d = *static_cast<Durum*>(veri);
   GVariant* deger = cevap_al(d, kaynak, sonuc);
   if (!deger) {
-    if (!d.bitiriliyor.load()) karar(d, false);
+    if (!d.bitiriliyor.load()) vazgec(d);
     return;
   }
   guint32 yanit = 0;
   g_variant_get(deger, "(u)", &yanit);
   g_variant_unref(deger);
-  if (yanit != 1) return karar(d, false);  // 1: we are the name's primary owner
+  if (yanit != 1) return vazgec(d);  // 1: we are the name's primary owner
+  d.ad_bizde = true;
   kaydol(d);
 }
 
-// The watcher's name changed hands: a new watcher (a restarted panel) learns about the item again.
+// The watcher's name changed hands: the registration and the host went with the old watcher, and
+// a new one (a panel that started late, or restarted) learns about the item.
 void izleyici_degisti(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                       GVariant* arg, gpointer veri) {
   auto& d = *static_cast<Durum*>(veri);
   const gchar* ad = nullptr;
   const gchar* yeni = nullptr;
   g_variant_get(arg, "(&s&s&s)", &ad, nullptr, &yeni);
-  if (d.kurulu && !d.bitiriliyor.load() && g_strcmp0(ad, IZLEYICI) == 0 && yeni && *yeni) {
-    kaydol(d);
-  }
+  if (g_strcmp0(ad, IZLEYICI) != 0 || d.bitiriliyor.load()) return;
+  d.kayitli = d.ev_sahibi = false;
+  if (yeni && *yeni && d.ad_bizde) kaydol(d);
 }
 
 void ev_sahibi_geldi(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                      GVariant*, gpointer veri) {
   auto& d = *static_cast<Durum*>(veri);
-  if (!d.karar_verildi && d.kayitli) karar(d, true);
+  d.ev_sahibi = true;
+  gorundu(d);
 }
 
 void baglandi(GObject*, GAsyncResult* sonuc, gpointer veri) {
@@ -166,10 +193,10 @@ void baglandi(GObject*, GAsyncResult* sonuc, gpointer veri) {
   GDBusConnection* baglanti = g_dbus_connection_new_for_address_finish(sonuc, &hata);
   if (!baglanti) {
     g_error_free(hata);
-    if (!d.bitiriliyor.load()) karar(d, false);
+    if (!d.bitiriliyor.load()) vazgec(d);
     return;
   }
-  if (d.bitiriliyor.load() || d.karar_verildi) {
+  if (d.bitiriliyor.load()) {
     g_dbus_connection_close_sync(baglanti, nullptr, nullptr);
     g_object_unref(baglanti);
     return;
@@ -179,7 +206,7 @@ void baglandi(GObject*, GAsyncResult* sonuc, gpointer veri) {
   if (!nesneleri_kaydet(d, &hata)) {
     std::cerr << "Tepsi simgesi kurulamadı: " << (hata ? hata->message : "") << '\n';
     if (hata) g_error_free(hata);
-    return karar(d, false);
+    return vazgec(d);
   }
   d.izleyici_aboneligi = g_dbus_connection_signal_subscribe(
       baglanti, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
@@ -284,10 +311,12 @@ void gonder(Durum& d, GSourceFunc is, gpointer veri, GDestroyNotify birak) {
 
 }  // namespace
 
-Durum::Durum(Tepsi::Islem goster_, Tepsi::Islem cikis_, std::string adres_,
-             std::vector<uint8_t> pixmap_, int32_t genislik_, int32_t yukseklik_)
+Durum::Durum(Tepsi::Islem goster_, Tepsi::Islem cikis_, Tepsi::Islem sonradan_kuruldu_,
+             std::string adres_, std::vector<uint8_t> pixmap_, int32_t genislik_,
+             int32_t yukseklik_)
     : goster(std::move(goster_)),
       cikis(std::move(cikis_)),
+      sonradan_kuruldu(std::move(sonradan_kuruldu_)),
       adres(std::move(adres_)),
       pixmap(std::move(pixmap_)),
       genislik(genislik_),
@@ -351,9 +380,9 @@ bool SniTepsi::kur() {
     std::lock_guard kilit(_kilit);
     if (_kaldirildi) return false;
     if (!_durum) {
-      _durum = std::make_shared<sni::Durum>(goster, cikis, *_veri_yolu, argb32_ag_sirasi(simge),
-                                            static_cast<int32_t>(simge.genislik),
-                                            static_cast<int32_t>(simge.yukseklik));
+      _durum = std::make_shared<sni::Durum>(
+          goster, cikis, sonradan_kuruldu, *_veri_yolu, argb32_ag_sirasi(simge),
+          static_cast<int32_t>(simge.genislik), static_cast<int32_t>(simge.yukseklik));
       _sonuc = _durum->sonuc.get_future().share();
       _is = std::thread(sni::calis, _durum);
     }

@@ -1,6 +1,7 @@
 // The tray icon of the Linux desktop, without GTK: a StatusNotifierItem with its dbusmenu menu on
-// the session bus (GDBus), registered with the desktop's org.kde.StatusNotifierWatcher. Its own
-// GLib loop runs on the background thread "tepsi", where the menu's actions run too.
+// the session bus (GDBus), registered with the desktop's org.kde.StatusNotifierWatcher whenever
+// one is there. Its own GLib loop runs on the background thread "tepsi", where the menu's actions
+// run too.
 #pragma once
 
 #include <filesystem>
@@ -34,7 +35,10 @@ class SniTepsi : public Tepsi {
            std::optional<std::string> veri_yolu);
   ~SniTepsi() override;
 
-  // True once a tray host shows the icon: the watcher accepted it and a host is registered.
+  // True once a tray host shows the icon: the watcher accepted it and a host is registered. False
+  // at once without a bus or a watcher, and after a few seconds without a host. The icon then goes
+  // on watching for a watcher and a host for the whole session and calls `sonradan_kuruldu` when
+  // they come.
   bool kur() override;
   // A desktop notification (org.freedesktop.Notifications); sent without waiting, failures ignored.
   void bildir(const std::string& baslik, const std::string& metin) override;

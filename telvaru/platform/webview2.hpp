@@ -30,6 +30,15 @@ struct ICoreWebView2Settings;
 struct ICoreWebView2WebMessageReceivedEventArgs;
 struct ICoreWebView2NavigationStartingEventArgs;
 struct ICoreWebView2NewWindowRequestedEventArgs;
+struct ICoreWebView2ProcessFailedEventArgs;
+
+// COREWEBVIEW2_PROCESS_FAILED_KIND: the kinds that take the page with them. Later kinds (a
+// frame's, the GPU's, a helper's process) are restarted by the runtime on its own.
+enum SurecHatasiTuru : int {
+  TARAYICI_SURECI_BITTI = 0,  // BROWSER_PROCESS_EXITED: the view is gone
+  SAYFA_SURECI_BITTI = 1,     // RENDER_PROCESS_EXITED
+  SAYFA_SURECI_YANITSIZ = 2,  // RENDER_PROCESS_UNRESPONSIVE
+};
 
 // Interface ids of the released header.
 inline constexpr IID IID_Ortam_Bitti = {  // CreateCoreWebView2EnvironmentCompletedHandler
@@ -62,6 +71,11 @@ inline constexpr IID IID_Yeni_Pencere = {  // NewWindowRequestedEventHandler
     0xc81c,
     0x4989,
     {0x97, 0xaf, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51}};
+inline constexpr IID IID_Surec_Coktu = {  // ProcessFailedEventHandler
+    0x79e0aea4,
+    0x990b,
+    0x42d9,
+    {0xaa, 0x1d, 0x0f, 0xcc, 0x2e, 0x5b, 0xc7, 0xf1}};
 inline constexpr IID IID_ICoreWebView2Environment = {
     0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}};
 inline constexpr IID IID_ICoreWebView2Controller = {
@@ -76,6 +90,8 @@ inline constexpr IID IID_ICoreWebView2NavigationStartingEventArgs = {
     0x5b495469, 0xe119, 0x438a, {0x9b, 0x18, 0x76, 0x04, 0xf2, 0x5f, 0x2e, 0x49}};
 inline constexpr IID IID_ICoreWebView2NewWindowRequestedEventArgs = {
     0x34acb11c, 0xfc37, 0x4418, {0x91, 0x32, 0xf9, 0xc2, 0x1d, 0x1e, 0xaf, 0xb9}};
+inline constexpr IID IID_ICoreWebView2ProcessFailedEventArgs = {
+    0x8155a9a4, 0x1474, 0x4a86, {0x8c, 0xae, 0x15, 0x1b, 0x0f, 0xa6, 0xb8, 0xca}};
 
 // The handlers the window implements: one Invoke each after IUnknown.
 struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler : IUnknown {
@@ -98,6 +114,10 @@ struct ICoreWebView2NavigationStartingEventHandler : IUnknown {
 struct ICoreWebView2NewWindowRequestedEventHandler : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* gonderen,
                                            ICoreWebView2NewWindowRequestedEventArgs* a) = 0;
+};
+struct ICoreWebView2ProcessFailedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* gonderen,
+                                           ICoreWebView2ProcessFailedEventArgs* a) = 0;
 };
 
 struct ICoreWebView2Environment : IUnknown {
@@ -170,7 +190,8 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE remove_ScriptDialogOpening(Jeton) = 0;
   virtual HRESULT STDMETHODCALLTYPE add_PermissionRequested(IUnknown*, Jeton*) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_PermissionRequested(Jeton) = 0;
-  virtual HRESULT STDMETHODCALLTYPE add_ProcessFailed(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* isleyici, Jeton* jeton) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_ProcessFailed(Jeton) = 0;
   virtual HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR betik, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* bitti) = 0;
@@ -215,6 +236,10 @@ struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2*) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2**) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL islendi) = 0;
+};
+
+struct ICoreWebView2ProcessFailedEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(int* tur) = 0;  // SurecHatasiTuru
 };
 
 // The documented export of WebView2Loader.dll.

@@ -171,6 +171,7 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
   unsigned nesil = 0;  // raised by every close: creations of an earlier one close themselves
   bool yolda = false;  // a creation is on its way
   bool bildirildi = false;
+  CokmeSayaci cokme;  // failures of the page's processes, kept across shows
 
   void log(const std::string& satir) {
     if (a.log) a.log(satir);
@@ -322,10 +323,22 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
         });
     gorunum->add_WebMessageReceived(mesaj, &jeton);
     mesaj->Release();
+    const unsigned n = nesil;
+    auto* coktu = isleyici<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
+                           ICoreWebView2ProcessFailedEventArgs*>(
+        IID_Surec_Coktu,
+        [zayif, n](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* h) -> HRESULT {
+          int tur = -1;
+          if (auto ic = zayif.lock(); ic && h && SUCCEEDED(h->get_ProcessFailedKind(&tur))) {
+            ic->surec_coktu(n, tur);
+          }
+          return S_OK;
+        });
+    gorunum->add_ProcessFailed(coktu, &jeton);
+    coktu->Release();
     boyutla();
     denetci->put_IsVisible(TRUE);
     // The page is opened once the bridge script is in place for it.
-    const unsigned n = nesil;
     auto* eklendi =
         isleyici<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT,
                  LPCWSTR>(IID_Betik_Eklendi, [zayif, n](HRESULT, LPCWSTR) -> HRESULT {
@@ -338,6 +351,19 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
       sayfayi_ac();
     }
     eklendi->Release();
+  }
+
+  // The runtime's report that one of the view's processes failed.
+  void surec_coktu(unsigned n, int tur) {
+    if (n != nesil) return;  // a view closed meanwhile, or one already answered
+    if (tur != TARAYICI_SURECI_BITTI && tur != SAYFA_SURECI_BITTI && tur != SAYFA_SURECI_YANITSIZ) {
+      return;  // a frame's, the GPU's or a helper's process: the runtime restarts it itself
+    }
+    // One answer per view: what else the dead view reports before it is closed is ignored.
+    ++nesil;
+    const CokmeKarari karar = cokme.coktu();
+    log(cokme_kaydi(karar, cokme.sinir));
+    if (a.coktu) a.coktu(karar);
   }
 
   void sayfayi_ac() {

@@ -1,8 +1,12 @@
 // The web view inside the Windows window: finds the installed WebView2 runtime, creates its
 // environment and controller for the window when it is shown and closes them when it is hidden
-// (the browser processes then end), and carries the page's bridge messages. Everything here runs
-// on the window's thread.
+// (the browser processes then end), and carries the page's bridge messages. When the runtime
+// reports that the page's browser or render process failed, it counts the failure and tells the
+// window, which makes the view anew or gives up until the next show. Everything here runs on the
+// window's thread.
 #pragma once
+
+#include "telvaru/sayfa_cokmesi.hpp"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -26,6 +30,9 @@ struct GorunumAyarlari {
   std::function<void(std::string_view)> log;
   std::function<void(std::string)> ileti;  // a text the page posted
   std::function<void()> acilamadi;         // the runtime is missing or could not start
+  // The page's process failed (already logged): called inside the runtime's event, so the window
+  // answers later, from its own loop, with `kapat` and then `ac` or its text in place of the page.
+  std::function<void(CokmeKarari)> coktu;
 };
 
 class Gorunum {

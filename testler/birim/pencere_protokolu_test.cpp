@@ -37,6 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
         Durum{R"({"tur":"hazir","oturum":3,"ekranlar":[[1920,1080]]})", T::HAZIR, ""},
         Durum{R"({"tur":"hazir","oturum":3})", T::HAZIR, ""},
         Durum{R"({"tur":"kapat_istendi"})", T::KAPAT_ISTENDI, ""},
+        Durum{R"({"tur":"sayfa_coktu","vazgecildi":false})", T::SAYFA_COKTU, ""},
+        Durum{R"({"tur":"sayfa_coktu","vazgecildi":true})", T::SAYFA_COKTU, ""},
+        Durum{R"({"tur":"sayfa_coktu"})", std::nullopt, "kararı yok"},
+        Durum{R"({"tur":"sayfa_coktu","vazgecildi":1})", std::nullopt, "kararı yok"},
         Durum{R"({"tur":"ekranlar","ekranlar":[[800,600],[1024,768]]})", T::EKRANLAR, ""},
         Durum{"", std::nullopt, "JSON değil"},
         Durum{"{\"tur\":\"cagri\"", std::nullopt, "JSON değil"},
@@ -57,6 +61,16 @@ INSTANTIATE_TEST_SUITE_P(
               "ekran listesi geçersiz"},
         Durum{R"({"tur":"ekranlar","ekranlar":[[800]]})", std::nullopt, "ekran listesi geçersiz"},
         Durum{R"({"tur":"ekranlar","ekranlar":{"a":1}})", std::nullopt, "ekran listesi geçersiz"}));
+
+TEST(PencereProtokolu, SayfaCokmesininKarari) {
+  for (const bool vazgecildi : {false, true}) {
+    const std::string satir = std::string(R"({"tur":"sayfa_coktu","vazgecildi":)") +
+                              (vazgecildi ? "true" : "false") + "}";
+    auto cozum = pencere_iletisi_coz(Satir{satir, false});
+    ASSERT_TRUE(std::holds_alternative<PencereIletisi>(cozum));
+    EXPECT_EQ(std::get<PencereIletisi>(cozum).vazgecildi, vazgecildi);
+  }
+}
 
 TEST(PencereProtokolu, CokUzunVeCokDerinSatir) {
   EXPECT_EQ(std::get<std::string>(pencere_iletisi_coz(Satir{{}, true})), "satır çok uzun");

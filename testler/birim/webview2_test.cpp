@@ -43,6 +43,7 @@ TEST(WebView2Yuvalari, ResmiBaslikIleAyni) {
       {"ICoreWebView2::get_Settings", yuva(&ICoreWebView2::get_Settings), 3},
       {"ICoreWebView2::Navigate", yuva(&ICoreWebView2::Navigate), 5},
       {"ICoreWebView2::add_NavigationStarting", yuva(&ICoreWebView2::add_NavigationStarting), 7},
+      {"ICoreWebView2::add_ProcessFailed", yuva(&ICoreWebView2::add_ProcessFailed), 25},
       {"ICoreWebView2::AddScriptToExecuteOnDocumentCreated",
        yuva(&ICoreWebView2::AddScriptToExecuteOnDocumentCreated), 27},
       {"ICoreWebView2::ExecuteScript", yuva(&ICoreWebView2::ExecuteScript), 29},
@@ -62,6 +63,8 @@ TEST(WebView2Yuvalari, ResmiBaslikIleAyni) {
        yuva(&ICoreWebView2NavigationStartingEventArgs::put_Cancel), 8},
       {"NewWindowRequestedEventArgs::put_Handled",
        yuva(&ICoreWebView2NewWindowRequestedEventArgs::put_Handled), 6},
+      {"ProcessFailedEventArgs::get_ProcessFailedKind",
+       yuva(&ICoreWebView2ProcessFailedEventArgs::get_ProcessFailedKind), 3},
       {"EnvironmentCompletedHandler::Invoke",
        yuva(&ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler::Invoke), 3},
       {"ControllerCompletedHandler::Invoke",
@@ -72,8 +75,14 @@ TEST(WebView2Yuvalari, ResmiBaslikIleAyni) {
        yuva(&ICoreWebView2NavigationStartingEventHandler::Invoke), 3},
       {"NewWindowRequestedEventHandler::Invoke",
        yuva(&ICoreWebView2NewWindowRequestedEventHandler::Invoke), 3},
+      {"ProcessFailedEventHandler::Invoke", yuva(&ICoreWebView2ProcessFailedEventHandler::Invoke),
+       3},
   };
   for (const auto& d : durumlar) EXPECT_EQ(d.bulunan, d.beklenen) << d.ad;
+  // The failure kinds that the window answers, as the released header numbers them.
+  EXPECT_EQ(TARAYICI_SURECI_BITTI, 0);
+  EXPECT_EQ(SAYFA_SURECI_BITTI, 1);
+  EXPECT_EQ(SAYFA_SURECI_YANITSIZ, 2);
   // The reading itself: IUnknown's AddRef and Release are slots 1 and 2.
   EXPECT_EQ(yuva(&IUnknown::AddRef), 1);
   EXPECT_EQ(yuva(&IUnknown::Release), 2);
@@ -106,6 +115,8 @@ TEST(WebView2Kimlikleri, YayimlanmisBaslikIleAyni) {
       {IID_ICoreWebView2NavigationStartingEventArgs, "5b495469-e119-438a-9b18-7604f25f2e49"},
       {IID_Yeni_Pencere, "d4c185fe-c81c-4989-97af-2d3fa7ab5651"},
       {IID_ICoreWebView2NewWindowRequestedEventArgs, "34acb11c-fc37-4418-9132-f9c21d1eafb9"},
+      {IID_Surec_Coktu, "79e0aea4-990b-42d9-aa1d-0fcc2e5bc7f1"},
+      {IID_ICoreWebView2ProcessFailedEventArgs, "8155a9a4-1474-4a86-8cae-151b0fa6b8ca"},
   };
   for (const auto& d : durumlar) EXPECT_EQ(metin(d.kimlik), d.beklenen);
 }

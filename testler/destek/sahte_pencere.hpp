@@ -132,6 +132,13 @@ class SahteTepsi final : public Tepsi {
   // The menu's entries, as the user would choose them.
   void goster_sec() const { goster(); }
   void cikis_sec() const { cikis(); }
+  // The icon comes after `kur` answered false, as a panel that starts late brings it; false when
+  // the lifecycle set no `sonradan_kuruldu`.
+  bool sonradan_gel() const {
+    if (!sonradan_kuruldu) return false;
+    sonradan_kuruldu();
+    return true;
+  }
 
  private:
   std::shared_ptr<TepsiKaydi> _kayit;

@@ -343,6 +343,24 @@ TEST_F(SurecTakimiTesti, OlenSurecYerineYenisiAcilir) {
   ASSERT_TRUE(k2 && k2->tur_bekle("goster"));
 }
 
+TEST_F(SurecTakimiTesti, SayfaCokmesiGunlugeYazilir) {
+  ac(false);
+  auto k = kanal(0);
+  ASSERT_TRUE(k && k->tur_bekle("goster"));
+  k->gonder(R"({"tur":"sayfa_coktu","vazgecildi":false})"
+            "\n");
+  ASSERT_TRUE(log_bekle("Sayfanın süreci beklenmedik biçimde kapandı; sayfa yeniden yükleniyor."));
+  k->gonder(R"({"tur":"sayfa_coktu","vazgecildi":true})"
+            "\n");
+  ASSERT_TRUE(log_bekle("sayfa yeniden yüklenmeyecek"));
+  // The window process itself goes on: the same one serves calls.
+  k->gonder(R"({"tur":"cagri","id":3,"cagri":["durum"]})"
+            "\n");
+  ASSERT_TRUE(k->tur_bekle("cevap"));
+  EXPECT_TRUE(takim->surec_var());
+  EXPECT_EQ(kanal_sayisi(), 1u);
+}
+
 TEST_F(SurecTakimiTesti, KapatDugmesiIsleyiciyeSorulur) {
   ac(false);
   auto k = kanal(0);

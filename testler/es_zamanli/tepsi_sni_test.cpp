@@ -2,7 +2,8 @@
 // watcher and host testler/araclar/sahte_izleyici.py: registration and what `kur` answers with and
 // without a host, the properties and menu that a host reads, the menu's entries and a primary
 // click reaching the lifecycle's operations, removal from the quit action itself and from another
-// thread, a watcher that restarts, and notices.
+// thread, a watcher and a host that come only after `kur` has answered, a watcher that restarts,
+// and notices.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <future>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -44,10 +46,10 @@ std::string dosya(const std::filesystem::path& yol) {
   return s.str();
 }
 
-// Waits until `kosul` holds, 10 seconds at most.
+// Waits until `kosul` holds, `sinir` at most.
 template <typename F>
-bool bekle(F kosul) {
-  const auto son = std::chrono::steady_clock::now() + 10s;
+bool bekle(F kosul, std::chrono::seconds sinir = 10s) {
+  const auto son = std::chrono::steady_clock::now() + sinir;
   while (!kosul()) {
     if (std::chrono::steady_clock::now() > son) return false;
     std::this_thread::sleep_for(10ms);
@@ -99,9 +101,11 @@ class TepsiSni : public testing::Test {
     return {durum.value_or(-1), cikti};
   }
 
-  // The next line of the watcher that starts with `tur`, skipping others.
-  static std::optional<std::string> olay(KonsolSureci& izleyici, const std::string& tur) {
-    while (auto satir = izleyici.satir_oku(10s)) {
+  // The next line of the watcher that starts with `tur`, skipping others; each line waited for
+  // `sinir` at most.
+  static std::optional<std::string> olay(KonsolSureci& izleyici, const std::string& tur,
+                                         std::chrono::seconds sinir = 10s) {
+    while (auto satir = izleyici.satir_oku(sinir)) {
       if (satir->rfind(tur + "\t", 0) == 0) return satir->substr(tur.size() + 1);
     }
     return std::nullopt;
@@ -275,6 +279,48 @@ TEST_F(TepsiSni, GecGelenEvSahibiniBekler) {
   auto iz = izleyici({"--ev-sahibi-gec", "0.5"});
   auto t = tepsi();
   EXPECT_TRUE(t->kur());
+}
+
+struct GecGelis {
+  const char* ad;
+  std::chrono::seconds izleyici_gecikmesi;  // from the answer of `kur` to the watcher's start
+  std::vector<std::string> izleyici;        // options of the fake watcher
+};
+
+TEST_F(TepsiSni, SonradanGelenIzleyiciVeEvSahibiyleKurulur) {
+  const GecGelis durumlar[] = {
+      // A panel that starts well after the program, as at a slow login.
+      {"izleyici 10 sn sonra", 10s, {}},
+      // A watcher from the start whose host comes later than `kur` waits for it.
+      {"ev sahibi 6 sn sonra", 0s, {"--ev-sahibi-gec", "6"}},
+  };
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    std::unique_ptr<KonsolSureci> iz;
+    if (d.izleyici_gecikmesi == 0s) iz = izleyici(d.izleyici);
+    std::atomic<int> geldi{0};
+    gosterildi_ = 0;
+    auto t = tepsi();
+    t->sonradan_kuruldu = [&] { ++geldi; };
+    const auto once = std::chrono::steady_clock::now();
+    EXPECT_FALSE(t->kur());
+    const auto sure = std::chrono::steady_clock::now() - once;
+    std::cout << d.ad << ": kur "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(sure).count() << " ms\n";
+    EXPECT_EQ(geldi, 0);
+    if (!iz) {
+      std::this_thread::sleep_for(d.izleyici_gecikmesi);  // the late panel, on purpose
+      iz = izleyici(d.izleyici);
+    }
+    ASSERT_TRUE(olay(*iz, "kayit", 30s)) << "the item never registered with the watcher";
+    ASSERT_TRUE(bekle([&] { return geldi > 0; }, 30s)) << "sonradan_kuruldu was not called";
+    // The icon that came late is the whole icon: its menu reaches the lifecycle.
+    EXPECT_EQ(istemci({"tikla", "goster"}).first, 0);
+    EXPECT_TRUE(bekle([&] { return gosterildi_ == 1; })) << "the menu's show did not arrive";
+    EXPECT_EQ(geldi, 1);
+    t.reset();
+    EXPECT_TRUE(olay(*iz, "ayrildi"));
+  }
 }
 
 TEST_F(TepsiSni, IzleyiciYenidenBaslayincaYenidenKaydolur) {

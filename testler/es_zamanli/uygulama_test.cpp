@@ -1,6 +1,7 @@
 // The desktop shell's lifecycle against a fake window toolkit and a fake tray icon: hidden start
-// with and without an icon, the close button, the first hide's notice, every way of quitting
-// (each running the one clean-up once), the later copy, and the window size rule.
+// with and without an icon, an icon that comes late, the close button, the first hide's notice,
+// every way of quitting (each running the one clean-up once), the later copy, and the window size
+// rule.
 #include "telvaru/uygulama.hpp"
 
 #include "destek/cekirdek_duzenek.hpp"
@@ -250,6 +251,35 @@ TEST_F(UygulamaTesti, SimgesizKapatDugmesiKucultur) {
   // Shown again (a later copy's request): shown and restored from the minimised state.
   u->goster();
   EXPECT_EQ(pencere()->hal(), Hal::GORUNUR);
+}
+
+TEST_F(UygulamaTesti, SonradanGelenSimgeyleKapatDugmesiGizler) {
+  baslat({.gizli = true, .tepsi = false});
+  // No icon at the ready step: the hidden start is shown and the close button minimises.
+  EXPECT_EQ(pencere()->hal(), Hal::GORUNUR);
+  EXPECT_FALSE(pencere()->kapat_dugmesi());
+  ASSERT_TRUE(pencere()->hal_bekle(Hal::KUCUK));
+  u->goster();
+
+  // The panel starts late and brings the icon, on the icon's own thread.
+  bool geldi = false;
+  std::thread([&] { geldi = tepsi->sonradan_gel(); }).join();
+  ASSERT_TRUE(geldi) << "the lifecycle did not ask to hear of a late icon";
+  EXPECT_TRUE(u->tepsi_var.load());
+  EXPECT_EQ(pencere()->hal(), Hal::GORUNUR) << "a shown window stays shown";
+  EXPECT_EQ(mesaj_sayisi("Tepsi simgesi geldi: pencere kapatılınca simgeye gizlenecek."), 1u);
+
+  // From now on the close button hides the window to the icon, with the one-time notice.
+  EXPECT_FALSE(pencere()->kapat_dugmesi());
+  ASSERT_TRUE(pencere()->hal_bekle(Hal::GIZLI));
+  for (int i = 0; i < 500 && tepsi_kaydi().bildirimler.empty(); ++i)
+    std::this_thread::sleep_for(10ms);
+  const auto kayit = tepsi_kaydi();
+  EXPECT_EQ(kayit.bildirimler.size(), 1u);
+  // Shown by the ready step and by the test, then hidden to the icon.
+  EXPECT_EQ(kayit.gorunurluk, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(u->cekirdek().durum().get("tepsi_bilgi"), true);
+  EXPECT_EQ(kayit.kurulan, 1) << "the icon is installed once; it reports its coming itself";
 }
 
 TEST_F(UygulamaTesti, GizlemeBasarisizsaDurur) {

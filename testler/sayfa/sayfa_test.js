@@ -7,6 +7,7 @@ const { test: _test, before, after, beforeEach } = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("fs");
 const path = require("path");
+const { Key } = require("selenium-webdriver");
 const { Oturum, KOK } = require("./surucu");
 
 const KAYITLAR = path.join(__dirname, "kayitlar");
@@ -48,6 +49,25 @@ async function hazirla(durum, cevaplar = CEVAPLAR, secenek = {}) {
   await o.kopru_kur(durum, cevaplar, secenek);
   await o.bekle("return document.body.dataset.hazir === 'evet'", "durum kaydı çizilmedi");
 }
+
+// Waits until the page has drawn `kac` more status records: the calls go one at a time and the next
+// is made only after the previous answer was drawn, so kac + 1 new calls mean kac drawings.
+async function durum_cizimi_bekle(kac) {
+  const say = async () => (await o.cagrilar()).filter((c) => c[0] === "durum").length;
+  const hedef = (await say()) + kac + 1;
+  const son = Date.now() + 20000;
+  while ((await say()) < hedef) {
+    if (Date.now() > son) throw new Error(`${kac} durum kaydı daha çizilmedi (20000 ms beklendi)`);
+    await new Promise((coz) => setTimeout(coz, 50));
+  }
+}
+
+const BEKLENMEYEN = "Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.";
+const bant_metni_mi = (metin) =>
+  `const b = document.getElementById('baglanti');
+   return !b.hidden && b.textContent === ${JSON.stringify(metin)};`;
+const KAYDET_KAPALI = "return document.getElementById('ay-kaydet').disabled";
+const KAYDET_ACIK = "return !document.getElementById('ay-kaydet').disabled";
 
 async function metinler(css) {
   return o.d.executeScript(
@@ -212,6 +232,51 @@ test("test, gizle ve çıkış düğmeleri kendi işlemlerini çağırır", asyn
   }
 });
 
+test("başarısız işlemin mesajı sonraki durum kayıtlarında kalır, kapatma düğmesiyle kalkar", async () => {
+  for (const [css, islem, durum] of [
+    ["#test", "test", DURUMLAR.normal],
+    ["#devam", "devam", DURUMLAR.ezan],
+    ["#gizle", "gizle", DURUMLAR.normal],
+    ["#cikis", "cikis", DURUMLAR.normal],
+    ["#uyarilar .otomasyon", "otomasyon_ac", DURUMLAR.uyarilar],
+  ]) {
+    const cevaplar = structuredClone(CEVAPLAR);
+    cevaplar[islem] = { ok: false, mesaj: BEKLENMEYEN };
+    await hazirla(durum, cevaplar);
+    // Here the close button, not the time limit, takes the message away.
+    await o.d.executeScript("sayfa.hata_suresi_ms = 120000;");
+    assert.equal(await o.gorunur_mu("#bant-kapat"), false, islem);
+    await o.tikla(css);
+    await o.bekle(bant_metni_mi(BEKLENMEYEN), `${islem}: hata mesajı görünmedi`, 20000);
+    await durum_cizimi_bekle(2);
+    assert.equal(await o.metin("#baglanti"), BEKLENMEYEN, `${islem}: mesaj durum kaydıyla silinmemeli`);
+    assert.equal(await o.gorunur_mu("#baglanti"), true, islem);
+    if (islem === "test") {
+      for (const [boy, g, y] of BOYUTLAR) {
+        await o.boyut(g, y);
+        await o.ekran(CIKTI, `bant_hata_${boy}`);
+      }
+      await o.boyut(360, 560);
+    }
+    await o.tikla("#bant-kapat");
+    await o.bekle("return document.getElementById('baglanti').hidden", `${islem}: mesaj kapatılınca kalkmadı`, 20000);
+  }
+});
+
+test("başarısız işlemin mesajı birkaç saniye sonra kendiliğinden kalkar", async () => {
+  const cevaplar = structuredClone(CEVAPLAR);
+  cevaplar.test = { ok: false, mesaj: BEKLENMEYEN };
+  await hazirla(DURUMLAR.normal, cevaplar);
+  const basla = Date.now();
+  await o.tikla("#test");
+  await o.bekle(bant_metni_mi(BEKLENMEYEN), "hata mesajı görünmedi", 20000);
+  await durum_cizimi_bekle(2);
+  assert.equal(await o.gorunur_mu("#baglanti"), true, "mesaj iki durum kaydından sonra da görünmeli");
+  await o.bekle("return document.getElementById('baglanti').hidden", "mesaj kendiliğinden kalkmadı", 30000);
+  const gecen = Date.now() - basla;
+  assert.ok(gecen >= 7500, `mesaj ${gecen} ms sonra kalktı; 8 saniye kalmalı`);
+});
+
 test("ayarlar: il değişince ilçeler o ille istenir, kayıt doğru nesneyle gider ve mesajı görünür", async () => {
   const cevaplar = structuredClone(CEVAPLAR);
   cevaplar.ayarlar_kaydet = { ok: true, mesaj: "Kaydedildi, vakitler indiriliyor…", uyari: false };
@@ -295,10 +360,59 @@ test("ayarlar: il listesi gecikirken kayıtlı il ve ilçe görünür, liste gel
   await o.bekle("return document.getElementById('ay-once').value === '1'", "kayıtlı ayarlar gelmedi");
   assert.equal(await o.metin("#ay-il option:checked"), "İSTANBUL");
   assert.equal(await o.metin("#ay-ilce option:checked"), "İSTANBUL");
+  assert.equal(await o.d.executeScript(KAYDET_KAPALI), true, "il listesi yüklenirken kaydedilmemeli");
   await o.d.executeScript("window.__sahte.serbest_birak();");
   await o.bekle("return document.getElementById('ayar-formu').dataset.yuklendi === 'evet'", "ayarlar yüklenmedi");
   assert.equal(await o.metin("#ay-il option:checked"), "İstanbul");
   assert.equal(await o.metin("#ay-ilce option:checked"), "İstanbul");
+  await o.bekle(KAYDET_ACIK, "listeler gelince Kaydet açılmadı", 20000);
+});
+
+test("ayarlar: ilçe listesi yüklenirken ve kayıt sürerken Kaydet kapalı, cevaptan sonra açık", async () => {
+  await hazirla(DURUMLAR.normal);
+  await o.d.executeScript("window.__sahte.bekleyen.ilceler = true;");
+  await o.tikla('.sekme[data-gorunum="ayarlar"]');
+  await o.cagri_bekle("ilceler", 20000);
+  await o.bekle(KAYDET_KAPALI, "ilçe listesi yüklenirken Kaydet açık", 20000);
+  assert.equal(await o.metin("#ay-ilce option:checked"), "Yükleniyor…");
+  // Neither a click nor Enter in a minutes field saves while the list loads.
+  await o.tikla("#ay-kaydet");
+  await (await o.d.findElement({ css: "#ay-once" })).sendKeys(Key.ENTER);
+  assert.deepEqual((await o.cagrilar()).filter((c) => c[0] === "ayarlar_kaydet"), []);
+  await o.d.executeScript("window.__sahte.serbest_birak();");
+  await o.bekle("return document.getElementById('ayar-formu').dataset.yuklendi === 'evet'", "ayarlar yüklenmedi", 20000);
+  await o.bekle(KAYDET_ACIK, "ilçe listesi gelince Kaydet açılmadı", 20000);
+
+  // Another province: closed again until its districts arrive.
+  await o.cagrilari_sil();
+  await o.sec("#ay-il", "Ankara");
+  assert.deepEqual(await o.cagri_bekle("ilceler", 20000), [["ilceler", "506"]]);
+  await o.bekle(KAYDET_KAPALI, "yeni ilin ilçeleri yüklenirken Kaydet açık", 20000);
+  await o.d.executeScript("window.__sahte.bekleyen.ilceler = false; window.__sahte.serbest_birak();");
+  await o.bekle("return document.querySelectorAll('#ay-ilce option').length === 5", "Ankara'nın ilçeleri gelmedi", 20000);
+  await o.bekle(KAYDET_ACIK, "Ankara'nın ilçeleri gelince Kaydet açılmadı", 20000);
+  await o.sec("#ay-ilce", "Çankaya");
+
+  // While a save waits for its answer the button stays closed, whatever the answer is.
+  await o.d.executeScript("window.__sahte.bekleyen.ayarlar_kaydet = true;");
+  for (const [cevap, tur] of [
+    [{ ok: true, mesaj: "Kaydedildi, vakitler indiriliyor…", uyari: false }, "basari"],
+    [{ ok: false, mesaj: BEKLENMEYEN }, "hata"],
+  ]) {
+    await o.cevap_degistir("ayarlar_kaydet", cevap);
+    await o.cagrilari_sil();
+    await o.tikla("#ay-kaydet");
+    const kayit = await o.cagri_bekle("ayarlar_kaydet", 20000);
+    assert.equal(kayit.length, 1);
+    assert.equal(kayit[0][1].ilce_id, "9219");
+    assert.equal(await o.d.executeScript(KAYDET_KAPALI), true, "kayıt sürerken Kaydet açık");
+    await o.tikla("#ay-kaydet");
+    assert.equal((await o.cagrilar()).filter((c) => c[0] === "ayarlar_kaydet").length, 1, "ikinci kayıt gitti");
+    await o.d.executeScript("window.__sahte.serbest_birak();");
+    await o.bekle(KAYDET_ACIK, `cevaptan (${tur}) sonra Kaydet açılmadı`, 20000);
+    assert.equal(await o.metin("#ay-mesaj"), cevap.mesaj);
+    assert.equal(await o.d.executeScript("return document.getElementById('ay-mesaj').dataset.tur"), tur);
+  }
 });
 
 test("ayarlar: reddin mesajı gösterilir; ilçe listesi alınamayınca onun mesajı", async () => {

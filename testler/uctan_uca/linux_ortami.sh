@@ -6,18 +6,10 @@
 # end-to-end tests of the Linux media backend: linux_ortami.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
 
-# The program takes a fixed loopback port for its single-instance lock. Where the system allows
-# it, the test gets a network of its own (only a loopback), so that another copy of the program on
-# the same machine cannot make it fail; elsewhere it runs in the shared one.
+# The program takes a fixed loopback port for its single-instance lock: the test gets a network
+# of its own where the system allows one.
 if [ -z "${TELVARU_AYRI_AG:-}" ]; then
-  export TELVARU_AYRI_AG=1
-  for secenek in -n -rn; do
-    if unshare "$secenek" true 2>/dev/null; then
-      exec unshare "$secenek" -- bash "$0" "$@"
-    fi
-  done
-elif [ "$TELVARU_AYRI_AG" = 1 ]; then
-  ip link set lo up
+  exec bash "$(dirname "$0")/ayri_ag.sh" bash "$0" "$@"
 fi
 
 gecici=$(mktemp -d "${TMPDIR:-/tmp}/telvaru-uctan.XXXXXX")

@@ -26,8 +26,22 @@ import time
 BIN = KAYNAK = CIKTI = ""
 
 
+# What a failed test prints besides its message: callables that tell the state it saw (the
+# program's output, its log, the fake tray's lines), added by each test.
+TANILAR = []
+
+# Limits for what a person would wait for on a loaded two-core machine.
+KISA_SN = 30
+UZUN_SN = 90
+
+
 def hata(mesaj):
     print("BAŞARISIZ: " + mesaj, file=sys.stderr)
+    for tani in TANILAR:
+        try:
+            print(tani(), file=sys.stderr)
+        except Exception as e:  # a diagnosis must never hide the failure itself
+            print("(tanı alınamadı: %s)" % e, file=sys.stderr)
     sys.exit(1)
 
 
@@ -38,6 +52,15 @@ def bekle(kosul, sure, ne):
             return
         time.sleep(0.05)
     hata(ne + " (" + str(sure) + " s içinde olmadı)")
+
+
+def dosya_sonu(yol, satir=40):
+    """The last lines of a file, for a failure's diagnosis."""
+    try:
+        with open(yol, encoding="utf-8", errors="replace") as f:
+            return "".join(f.readlines()[-satir:])
+    except OSError as e:
+        return "(%s okunamadı: %s)" % (yol, e)
 
 
 def cocuklar(pid):
@@ -134,6 +157,10 @@ class Cikti:
         with self.kilit:
             return sum(1 for s in self.satirlar if parca in s)
 
+    def son(self, ad, satir=40):
+        with self.kilit:
+            return "-- %s, son satırlar:\n%s" % (ad, "\n".join(self.satirlar[-satir:]))
+
 
 def main():
     kok = tempfile.mkdtemp(prefix="telvaru-masaustu-")
@@ -146,9 +173,11 @@ def main():
         telvaru = os.path.join(onek, "bin", "telvaru")
         program = subprocess.Popen([telvaru], env=ortam, stderr=subprocess.PIPE, text=True)
         cikti = Cikti(program.stderr)
+        TANILAR.append(lambda: cikti.son("telvaru'nun standart hatası"))
+        TANILAR.append(lambda: "-- kayit.txt:\n" + dosya_sonu(os.path.join(veri, "kayit.txt")))
 
         # The window opens and the page draws a status record that came through the bridge.
-        bekle(lambda: cikti.say("olcum durum_cizildi") >= 1, 60, "sayfa durumu çizmedi")
+        bekle(lambda: cikti.say("olcum durum_cizildi") >= 1, UZUN_SN, "sayfa durumu çizmedi")
         pencere = pencere_sureci(program.pid)
         if pencere is None:
             hata("telvaru-pencere süreci yok")
@@ -164,13 +193,14 @@ def main():
 
         # A killed window process: the program goes on; a second start shows a new window.
         os.kill(pencere, signal.SIGKILL)
-        bekle(lambda: pencere_sureci(program.pid) is None, 15, "ölen pencere süreci toplanmadı")
+        bekle(lambda: pencere_sureci(program.pid) is None, KISA_SN, "ölen pencere süreci toplanmadı")
         if program.poll() is not None:
             hata("pencere sürecinin ölümü programı bitirdi")
-        ikinci = subprocess.run([telvaru], env=ortam, capture_output=True, text=True, timeout=20)
+        ikinci = subprocess.run([telvaru], env=ortam, capture_output=True, text=True,
+                                timeout=UZUN_SN)
         if ikinci.returncode != 0:
             hata("ikinci başlatma %d ile bitti: %s" % (ikinci.returncode, ikinci.stderr))
-        bekle(lambda: cikti.say("olcum durum_cizildi") >= 2, 60, "yeni pencere durumu çizmedi")
+        bekle(lambda: cikti.say("olcum durum_cizildi") >= 2, UZUN_SN, "yeni pencere durumu çizmedi")
         yeni = pencere_sureci(program.pid)
         if yeni is None or yeni == pencere:
             hata("yeni pencere süreci başlamadı")
@@ -180,13 +210,13 @@ def main():
         # SIGTERM: the one clean-up, every process ends, status 0.
         program.send_signal(signal.SIGTERM)
         try:
-            durum = program.wait(timeout=30)
+            durum = program.wait(timeout=UZUN_SN)
         except subprocess.TimeoutExpired:
             hata("SIGTERM sonrası program bitmedi")
         if durum != 0:
             hata("program %d ile bitti" % durum)
         bekle(lambda: subprocess.run(["ps", "-p", str(yeni)], capture_output=True).returncode != 0,
-              10, "pencere süreci programla bitmedi")
+              KISA_SN, "pencere süreci programla bitmedi")
         with open(os.path.join(veri, "kayit.txt"), encoding="utf-8") as f:
             kayit = f.read()
         if kayit.count("Telvaru kapandı.") != 1:

@@ -20,7 +20,7 @@ import tempfile
 import time
 
 import masaustu
-from masaustu import bekle, hata, pencere_sureci
+from masaustu import KISA_SN, TANILAR, UZUN_SN, bekle, dosya_sonu, hata, pencere_sureci
 
 BEKLEME_SN = 2
 
@@ -37,29 +37,34 @@ def main():
 
         def tepsi(*komut):
             return subprocess.run(["/usr/bin/python3", izleyici_betigi] + list(komut), env=ortam,
-                                  capture_output=True, text=True, timeout=30)
+                                  capture_output=True, text=True, timeout=UZUN_SN + 30)
 
         izleyici = subprocess.Popen(["/usr/bin/python3", izleyici_betigi, "izle",
                                      "--bildirimler"], env=ortam, stdout=subprocess.PIPE,
                                     text=True)
         olaylar = masaustu.Cikti(izleyici.stdout)
-        bekle(lambda: olaylar.say("hazir") >= 1, 20, "sahte tepsi hazır olmadı")
+        TANILAR.append(lambda: olaylar.son("sahte tepsinin satırları"))
+        TANILAR.append(lambda: "-- kayit.txt:\n" + dosya_sonu(os.path.join(veri, "kayit.txt")))
+        bekle(lambda: olaylar.say("hazir") >= 1, UZUN_SN, "sahte tepsi hazır olmadı")
 
         telvaru = os.path.join(onek, "bin", "telvaru")
         program = subprocess.Popen([telvaru, "--gizli"], env=ortam, stderr=subprocess.PIPE,
                                    text=True)
         cikti = masaustu.Cikti(program.stderr)
-        if tepsi("bekle", "--sure", "20").returncode != 0:
+        TANILAR.append(lambda: cikti.son("telvaru'nun standart hatası"))
+        if tepsi("bekle", "--sure", str(UZUN_SN)).returncode != 0:
             hata("simge kaydolmadı")
+        # Nothing to wait for: a window process must not come in the time a start would take.
         time.sleep(2.0)
         if pencere_sureci(program.pid) is not None:
             hata("simgeli gizli başlangıç bir pencere süreci başlattı")
 
         # A second start shows the window and ends with 0.
-        ikinci = subprocess.run([telvaru], env=ortam, capture_output=True, text=True, timeout=20)
+        ikinci = subprocess.run([telvaru], env=ortam, capture_output=True, text=True,
+                                timeout=UZUN_SN)
         if ikinci.returncode != 0:
             hata("ikinci başlatma %d ile bitti" % ikinci.returncode)
-        bekle(lambda: cikti.say("olcum durum_cizildi") >= 1, 60, "sayfa durumu çizmedi")
+        bekle(lambda: cikti.say("olcum durum_cizildi") >= 1, UZUN_SN, "sayfa durumu çizmedi")
         time.sleep(1.0)
         print("ekran görüntüsü:", masaustu.ekran_goruntusu("tepsili_gorunur.png"))
 
@@ -68,8 +73,9 @@ def main():
         ilk = pencere_sureci(program.pid)
         if not masaustu.pencere_kapat("Telvaru"):
             hata("Telvaru penceresi bulunamadı")
-        bekle(lambda: olaylar.say("Telvaru çalışmaya devam ediyor") >= 1, 10, "bildirim gelmedi")
-        bekle(lambda: pencere_sureci(program.pid) is None, BEKLEME_SN + 15,
+        bekle(lambda: olaylar.say("Telvaru çalışmaya devam ediyor") >= 1, UZUN_SN,
+              "bildirim gelmedi")
+        bekle(lambda: pencere_sureci(program.pid) is None, BEKLEME_SN + UZUN_SN,
               "bekleme süresinden sonra pencere süreci bitmedi")
         with open(os.path.join(veri, "durum.json"), encoding="utf-8") as f:
             if json.load(f).get("tepsi_bilgi") is not True:
@@ -78,7 +84,7 @@ def main():
         # The tray's show entry opens a new window.
         if tepsi("tikla", "goster").returncode != 0:
             hata("göster girdisine tıklanamadı")
-        bekle(lambda: cikti.say("olcum durum_cizildi") >= 2, 60, "yeniden açılan sayfa çizmedi")
+        bekle(lambda: cikti.say("olcum durum_cizildi") >= 2, UZUN_SN, "yeniden açılan sayfa çizmedi")
         if pencere_sureci(program.pid) in (None, ilk):
             hata("yeni pencere süreci yok")
 
@@ -86,12 +92,12 @@ def main():
         if tepsi("tikla", "cikis").returncode != 0:
             hata("çık girdisine tıklanamadı")
         try:
-            durum = program.wait(timeout=30)
+            durum = program.wait(timeout=UZUN_SN)
         except subprocess.TimeoutExpired:
             hata("tepsiden çıkış programı bitirmedi")
         if durum != 0:
             hata("program %d ile bitti" % durum)
-        bekle(lambda: olaylar.say("ayrildi") >= 1, 10, "simge kaldırılmadı")
+        bekle(lambda: olaylar.say("ayrildi") >= 1, KISA_SN, "simge kaldırılmadı")
         with open(os.path.join(veri, "kayit.txt"), encoding="utf-8") as f:
             kayit = f.read()
         if kayit.count("Telvaru kapandı.") != 1:

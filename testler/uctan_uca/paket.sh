@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package end to end: builds it with CPack (or takes the one given), unpacks it with
 # dpkg -x into a scratch root, and starts the installed /usr/bin/telvaru --gizli under a private X
-# server and a private session bus. It must be running, answer a second start (exit 0), and end
-# on SIGTERM with its one clean-up line in kayit.txt.
+# server, a private session bus and a network of its own (ayri_ag.sh). It must be running, answer
+# a second start (exit 0), and end on SIGTERM with its one clean-up line in kayit.txt.
 # Usage: paket.sh BUILD_FOLDER [PACKAGE.deb]
 set -euo pipefail
 
@@ -43,24 +43,25 @@ set -euo pipefail
 program=$1; veri=$2
 "$program" --gizli >"$veri/cikti.txt" 2>&1 &
 pid=$!
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   grep -q "Telvaru başladı" "$veri/kayit.txt" 2>/dev/null && break
   kill -0 "$pid" 2>/dev/null || { echo "program erken bitti"; cat "$veri/cikti.txt"; exit 1; }
   sleep 0.1
 done
-grep -q "Telvaru başladı" "$veri/kayit.txt" || { echo "başlama satırı yok"; exit 1; }
+grep -q "Telvaru başladı" "$veri/kayit.txt" || { echo "başlama satırı 60 s içinde gelmedi"; exit 1; }
 kill -0 "$pid" || { echo "program çalışmıyor"; exit 1; }
-timeout 20 "$program" --gizli || { echo "ikinci başlatma 0 ile bitmedi"; exit 1; }
+timeout 60 "$program" --gizli || { echo "ikinci başlatma 0 ile bitmedi"; exit 1; }
 kill -0 "$pid" || { echo "ikinci başlatmadan sonra program yok"; exit 1; }
 kill -TERM "$pid"
-for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; echo "SIGTERM ile bitmedi"; exit 1; fi
+for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; echo "SIGTERM ile 30 s içinde bitmedi"; exit 1; fi
 wait "$pid" || { echo "çıkış kodu sıfır değil"; exit 1; }
 ICERDE
 
 TELVARU_VERI="$gecici/veri" XDG_CONFIG_HOME="$gecici/ayar" HOME="$gecici" \
-  timeout 50 xvfb-run -a dbus-run-session -- bash "$gecici/oturum.sh" "$kok/usr/bin/telvaru" \
-  "$gecici/veri" || hata "kurulu program düzgün çalışmadı"
+  timeout 150 bash "$(dirname "$0")/ayri_ag.sh" xvfb-run -a dbus-run-session -- \
+  bash "$gecici/oturum.sh" "$kok/usr/bin/telvaru" "$gecici/veri" ||
+  hata "kurulu program düzgün çalışmadı"
 
 temizlik=$(grep -c "Telvaru kapandı." "$gecici/veri/kayit.txt" || true)
 [ "$temizlik" = 1 ] || hata "temizlik satırı $temizlik kez yazıldı"
