@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PAKETLER=(
-  build-essential cmake ninja-build pkg-config clang-format ccache
+  build-essential cmake ninja-build pkg-config clang-format ccache lld
   nlohmann-json3-dev libcurl4-openssl-dev libicu-dev openssl ca-certificates
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev libboost-dev wrk python3
   libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth imagemagick python3-xlib
