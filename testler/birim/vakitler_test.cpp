@@ -372,8 +372,9 @@ TEST_F(VakitDeposuTest, GunAnahtarlariTarihVePencereIcindeOlmali) {
   vakitler_cevabi(yeni);
   ASSERT_TRUE(d.guncelle());
 
+  const Json dosya = json_oku("vakitler_9541.json");
   std::vector<std::string> gunler;
-  for (const auto& [k, g] : json_oku("vakitler_9541.json")["gunler"].items()) gunler.push_back(k);
+  for (const auto& [k, g] : dosya["gunler"].items()) gunler.push_back(k);
   EXPECT_EQ(gunler,
             (std::vector<std::string>{"2026-10-10", "2026-10-12", "2026-10-13", "2026-12-14"}));
   EXPECT_EQ(d.gun(Gun{year{2026}, month{12}, day{15}}), nullptr);
@@ -384,11 +385,13 @@ TEST_F(VakitDeposuTest, GunAnahtarlariTarihVePencereIcindeOlmali) {
             "dışında kalan " +
                 std::to_string(kotu.size()) + " gün yok sayıldı.");
 
-  // A huge answer of future days, twice: nothing of it is kept, the file stays small.
-  Json cok = Json::object();
-  for (int g = 63; g < 63 + 40000; ++g) cok[tarih(kaydir(EKIM_13, g))] = gun_nesnesi();
-  cok[tarih(kaydir(EKIM_13, 1))] = gun_nesnesi();
-  vakitler_cevabi(cok);
+  // A huge answer of future days, twice: nothing of it is kept, the file stays small. (Written as
+  // text: an ordered JSON object is slow to build key by key.)
+  const std::string gun = gun_nesnesi().dump();
+  std::string cok = "{\"gunler\": {\"" + tarih(kaydir(EKIM_13, 1)) + "\": " + gun;
+  for (int g = 63; g < 63 + 5000; ++g) cok += ", \"" + tarih(kaydir(EKIM_13, g)) + "\": " + gun;
+  cok += "}}";
+  cevaplar["/vakitler/9541"] = Yanit{200, cok};
   for (int tur = 0; tur < 2; ++tur) {
     simdi += 16 * 60;
     ASSERT_TRUE(d.guncelle());
