@@ -311,15 +311,18 @@ def grup(baglanti, kimlik, sayi, olaylar):
     servis, yol = ilk_oge(baglanti)
     menu_yolu = cagir(baglanti, servis, yol, "org.freedesktop.DBus.Properties", "Get",
                       GLib.Variant("(ss)", (OGE_ARAYUZU, "Menu")), "(v)").unpack()[0]
-    bas = time.monotonic()
+    # The request is built before the clock starts: only the call itself is timed.
     if olaylar:
         olay = (kimlik, "clicked", GLib.Variant("s", ""), 0)
-        cevap = cagir(baglanti, servis, menu_yolu, MENU_ARAYUZU, "EventGroup",
-                      GLib.Variant("(a(isvu))", ([olay] * sayi,)), "(ai)").unpack()[0]
+        arg, yontem, tur = GLib.Variant("(a(isvu))", ([olay] * sayi,)), "EventGroup", "(ai)"
+    else:
+        arg, yontem, tur = (GLib.Variant("(aias)", ([kimlik] * sayi, [])), "GetGroupProperties",
+                            "(a(ia{sv}))")
+    bas = time.monotonic()
+    cevap = cagir(baglanti, servis, menu_yolu, MENU_ARAYUZU, yontem, arg, tur).unpack()[0]
+    if olaylar:
         sonuc = {"hatalar": list(cevap)}
     else:
-        cevap = cagir(baglanti, servis, menu_yolu, MENU_ARAYUZU, "GetGroupProperties",
-                      GLib.Variant("(aias)", ([kimlik] * sayi, [])), "(a(ia{sv}))").unpack()[0]
         sonuc = {"kimlikler": [k for k, _ in cevap]}
     sonuc["sure_ms"] = round((time.monotonic() - bas) * 1000)
     print(json.dumps(sonuc), flush=True)
