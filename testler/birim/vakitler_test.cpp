@@ -139,17 +139,17 @@ TEST_F(VakitDeposuTest, AsiriUzunYerListesiBeklenmeyenYanit) {
   for (const auto& v : vakalar) {
     cevap(v.yol, liste(v.en_cok));
     EXPECT_EQ(v.iste().size(), v.en_cok) << v.yol << ": a list at the limit is taken";
-    for (std::size_t n : {v.en_cok + 1, std::size_t{40000}}) {
+    for (std::size_t n : {v.en_cok + 1, 2 * v.en_cok}) {
       cevap(v.yol, liste(n));
       // The last good list is cached and comes back.
       EXPECT_EQ(v.iste().size(), v.en_cok) << v.yol << " with " << n;
     }
   }
   std::filesystem::remove(klasor / "iller.json");
-  cevap("/iller", liste(40000));
+  cevap("/iller", liste(2000));
   try {
     iller(sunucu);
-    FAIL() << "a 40000-entry province list was taken";
+    FAIL() << "a 2000-entry province list was taken";
   } catch (const SunucuHatasi& hata) {
     EXPECT_EQ(hata.kod, "sunucu");
     EXPECT_EQ(hata.mesaj, "Beklenmeyen yanıt");
