@@ -86,7 +86,8 @@ Cekirdek::Cekirdek(std::optional<Sunucu> sunucu, std::unique_ptr<medya::Arka> ar
       // The times store's "today" is the date of the core's clock; its download timing keeps the
       // system's wall clock (no time-zone conversion on the network worker's thread).
       _vakitler(
-          _sunucu, nullptr, [this] { return gunu(_simdi()); }, _klasor),
+          _sunucu, nullptr, [this] { return gunu(_simdi()); }, _klasor,
+          [this](const std::string& mesaj) { log(mesaj); }),
       // The district's cached days are loaded before the backend is made, as the order of
       // construction has it; the comma keeps both in the member's initialiser.
       // The fades sleep through the kesici, so that a quit never waits for one.

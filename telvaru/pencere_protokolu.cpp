@@ -94,7 +94,14 @@ std::variant<PencereIletisi, std::string> pencere_iletisi_coz(const Satir& satir
 }
 
 std::string cevap_satiri(long long id, const Json& cevap) {
-  return json_tek_satir(Json{{"tur", "cevap"}, {"id", id}, {"cevap", cevap}}) + "\n";
+  std::string satir = json_tek_satir(Json{{"tur", "cevap"}, {"id", id}, {"cevap", cevap}});
+  // The window process drops a line past SATIR_SINIRI unread, and the page would wait for the
+  // answer forever: the call gets the bridge's failure answer instead.
+  if (satir.size() > SATIR_SINIRI) {
+    const Json hata{{"ok", false}, {"mesaj", BEKLENMEYEN_HATA}};
+    satir = json_tek_satir(Json{{"tur", "cevap"}, {"id", id}, {"cevap", hata}});
+  }
+  return satir + "\n";
 }
 
 std::string komut_satiri(std::string_view tur) { return json_tek_satir(Json{{"tur", tur}}) + "\n"; }

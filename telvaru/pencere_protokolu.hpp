@@ -40,7 +40,8 @@ struct PencereIletisi {
 // Reads one line of the window process; a refused line gives the reason (for the log).
 std::variant<PencereIletisi, std::string> pencere_iletisi_coz(const Satir& satir);
 
-// The window process's line for the answer `cevap` to call `id`.
+// The window process's line for the answer `cevap` to call `id`. An answer whose line would be
+// longer than the window process reads (SATIR_SINIRI) is replaced by the bridge's failure answer.
 std::string cevap_satiri(long long id, const Json& cevap);
 // A control line without parameters: "goster", "gizle", "kucult", "onar", "kapat".
 std::string komut_satiri(std::string_view tur);

@@ -1,5 +1,5 @@
 // The times store of one district and the place lists: reading the service's answers and the
-// cache files, the refresh rule, the merge with its three-day threshold, and the day lists.
+// cache files, the refresh rule, the merge with its window of kept days, and the day lists.
 #include "telvaru/vakitler.hpp"
 
 #include "telvaru/ayarlar.hpp"
@@ -45,6 +45,22 @@ TarihMetni tarih_metni(Gun g) {
 }
 
 bool rakam(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `metin` is a real date written as YYYY-MM-DD (2026-02-30 is not).
+bool tarih_bicimi(std::string_view metin) {
+  if (metin.size() != 10 || metin[4] != '-' || metin[7] != '-') return false;
+  int sayilar[3] = {0, 0, 0};
+  const std::size_t parca[3][2] = {{0, 4}, {5, 7}, {8, 10}};
+  for (int i = 0; i < 3; ++i) {
+    for (std::size_t j = parca[i][0]; j < parca[i][1]; ++j) {
+      if (!rakam(metin[j])) return false;
+      sayilar[i] = sayilar[i] * 10 + (metin[j] - '0');
+    }
+  }
+  return Gun{year{sayilar[0]}, month{static_cast<unsigned>(sayilar[1])},
+             day{static_cast<unsigned>(sayilar[2])}}
+      .ok();
+}
 
 // A time text of the form: one or two decimal digits, a colon, two decimal digits, nothing else.
 bool saat_bicimi(const Json& deger) {
@@ -104,11 +120,14 @@ std::mutex& yer_listesi_kilidi() {
 }
 
 Json yer_listesi(const Sunucu& sunucu, const VeriKlasoru& klasor, const std::string& yol,
-                 const std::string& dosya) {
+                 const std::string& dosya, std::size_t en_cok) {
   Json liste;
   try {
     liste = sunucu.get(yol);
-    if (!liste.is_array()) throw SunucuHatasi("sunucu", "Beklenmeyen yanıt");
+    // A list far longer than the country's places is as bad an answer as one of another shape.
+    if (!liste.is_array() || liste.size() > en_cok) {
+      throw SunucuHatasi("sunucu", "Beklenmeyen yanıt");
+    }
   } catch (const SunucuHatasi&) {
     Json onbellek = klasor.json_oku(dosya);
     if (onbellek.is_null()) throw;
@@ -124,7 +143,7 @@ Json yer_listesi(const Sunucu& sunucu, const VeriKlasoru& klasor, const std::str
 }  // namespace
 
 Json iller(const Sunucu& sunucu, const VeriKlasoru& klasor) {
-  return yer_listesi(sunucu, klasor, "/iller", "iller.json");
+  return yer_listesi(sunucu, klasor, "/iller", "iller.json", EN_COK_IL);
 }
 
 Json iller(const Sunucu& sunucu) { return iller(sunucu, VeriKlasoru::bul()); }
@@ -140,7 +159,8 @@ Json ilceler(const Sunucu& sunucu, const Json& il_id, const VeriKlasoru& klasor)
   std::optional<long long> sayi = tam_sayi(il_id);
   if (!sayi) throw std::invalid_argument("il_id tam sayı değil: " + json_tek_satir(il_id));
   std::string kimlik = std::to_string(*sayi);
-  return yer_listesi(sunucu, klasor, "/ilceler/" + kimlik, "ilceler_" + kimlik + ".json");
+  return yer_listesi(sunucu, klasor, "/ilceler/" + kimlik, "ilceler_" + kimlik + ".json",
+                     EN_COK_ILCE);
 }
 
 double duvar_saati() { return duration<double>(system_clock::now().time_since_epoch()).count(); }
@@ -148,11 +168,12 @@ double duvar_saati() { return duration<double>(system_clock::now().time_since_ep
 Gun bugun_tarihi() { return gunu(yerel_simdi()); }
 
 VakitDeposu::VakitDeposu(Sunucu sunucu_, DuvarSaati saat_, Takvim bugun_,
-                         std::optional<VeriKlasoru> klasor_)
+                         std::optional<VeriKlasoru> klasor_, VakitKaydi kaydet_)
     : sunucu(std::move(sunucu_)),
       saat(saat_ ? std::move(saat_) : DuvarSaati{duvar_saati}),
       bugun(bugun_ ? std::move(bugun_) : Takvim{bugun_tarihi}),
-      klasor(klasor_ ? std::move(*klasor_) : VeriKlasoru::bul()) {}
+      klasor(klasor_ ? std::move(*klasor_) : VeriKlasoru::bul()),
+      kaydet(std::move(kaydet_)) {}
 
 VakitDeposu::KayitliGun VakitDeposu::_kayit(Json nesne) {
   KayitliGun kayit;
@@ -226,11 +247,24 @@ bool VakitDeposu::_indir(const std::optional<std::string>& ilce) {
 
   Json yanit = sunucu.get("/vakitler/" + std::to_string(*sayi));
 
+  // The window of kept days, as date texts, which compare as the dates do.
+  const sys_days bugun_ = sys_days{bugun()};
+  const TarihMetni esik = tarih_metni(Gun{bugun_ - days{GERI_GUN}});
+  const TarihMetni son = tarih_metni(Gun{bugun_ + days{ILERI_GUN}});
+  auto pencerede = [&](std::string_view tarih) {
+    return tarih >= esik.metin() && tarih <= son.metin();
+  };
+
   KayitliGunler inen;
+  std::size_t yok_sayilan = 0;
   if (yanit.is_object()) {
     auto g = yanit.find("gunler");
     if (g != yanit.end() && g->is_object()) {
       for (const auto& [tarih, gun] : g->items()) {
+        if (!tarih_bicimi(tarih) || !pencerede(tarih)) {
+          ++yok_sayilan;
+          continue;
+        }
         if (!gecerli_gun(gun)) continue;
         Json sade = Json::object();
         for (auto kod : KODLAR) sade[std::string{kod}] = *gun.find(kod);
@@ -238,16 +272,20 @@ bool VakitDeposu::_indir(const std::optional<std::string>& ilce) {
       }
     }
   }
+  if (yok_sayilan > 0 && kaydet) {
+    kaydet("Vakit yanıtında tarih olmayan ya da " + std::string(esik.metin()) + " ile " +
+           std::string(son.metin()) + " arasının dışında kalan " + std::to_string(yok_sayilan) +
+           " gün yok sayıldı.");
+  }
   if (inen.empty()) throw SunucuHatasi("bos", "Sunucu boş vakit listesi döndürdü");
 
-  TarihMetni esik = tarih_metni(Gun{sys_days{bugun()} - days{3}});
   double simdi = saat();
 
   std::lock_guard kilit(_kilit);
   if (_ilce_id != ilce) return false;
   KayitliGunler birlesik;
   for (const auto& [tarih, kayit] : _gunler) {
-    if (std::string_view{tarih} >= esik.metin()) birlesik.emplace(tarih, kayit);
+    if (pencerede(tarih)) birlesik.emplace(tarih, kayit);
   }
   for (auto& [tarih, kayit] : inen) birlesik.insert_or_assign(tarih, std::move(kayit));
   _gunler = std::move(birlesik);

@@ -23,6 +23,15 @@ namespace telvaru {
 
 inline constexpr double GUNCELLEME_SN = 72000;    // between two successful downloads
 inline constexpr double YENIDEN_DENEME_SN = 900;  // between two download attempts
+// The days that the store keeps: from GERI_GUN days before today (the merge's threshold) to
+// ILERI_GUN days after it. Day keys of an answer outside this window, or that are no real
+// YYYY-MM-DD date, are ignored; the merge drops stored days outside it.
+inline constexpr int GERI_GUN = 3;
+inline constexpr int ILERI_GUN = 62;
+// The most entries a place list may have: Turkey has 81 provinces, and no province has a
+// hundred districts. A longer list is a bad answer of the service.
+inline constexpr std::size_t EN_COK_IL = 100;
+inline constexpr std::size_t EN_COK_ILCE = 1000;
 
 // The province list: from the service (a JSON array, also written to iller.json), or the cached
 // copy as it is when the service fails. Throws SunucuHatasi when both fail (an answer that is not
@@ -42,6 +51,8 @@ Json ilceler(const Sunucu& sunucu, const Json& il_id);  // in the folder VeriKla
 using DuvarSaati = std::function<double()>;
 // Today's local date; replaceable for tests.
 using Takvim = std::function<Gun()>;
+// Where the store writes a line about an answer it partly ignored (the activity log).
+using VakitKaydi = std::function<void(const std::string&)>;
 
 double duvar_saati();  // the real wall clock
 Gun bugun_tarihi();    // the real local date
@@ -52,7 +63,8 @@ class VakitDeposu {
  public:
   // The cache files live in `klasor` (the folder that VeriKlasoru::bul finds when not given).
   explicit VakitDeposu(Sunucu sunucu, DuvarSaati saat = duvar_saati, Takvim bugun = bugun_tarihi,
-                       std::optional<VeriKlasoru> klasor = std::nullopt);
+                       std::optional<VeriKlasoru> klasor = std::nullopt,
+                       VakitKaydi kaydet = nullptr);
   VakitDeposu(const VakitDeposu&) = delete;
   VakitDeposu& operator=(const VakitDeposu&) = delete;
 
@@ -61,10 +73,11 @@ class VakitDeposu {
   void yukle(const Json& ilce_id);
 
   // Downloads the district's times and merges them. True when new times were stored, false when
-  // the district changed meanwhile. Throws SunucuHatasi ("ilce" without a district, "bos" when
-  // the answer holds no valid day, or the client's error), std::invalid_argument for a district
-  // identifier that is not a whole number, or a file-system error when the cache write fails
-  // (the new days are then already in use).
+  // the district changed meanwhile. Days of the answer whose key is no date of the kept window are
+  // ignored (one line to `kaydet` per answer); the merge keeps only the window's days. Throws
+  // SunucuHatasi ("ilce" without a district, "bos" when the answer holds no valid day, or the
+  // client's error), std::invalid_argument for a district identifier that is not a whole number, or
+  // a file-system error when the cache write fails (the new days are then already in use).
   bool guncelle();
 
   // False when no download is due, else the result of guncelle (its errors included): due when
@@ -90,6 +103,7 @@ class VakitDeposu {
   const DuvarSaati saat;
   const Takvim bugun;
   const VeriKlasoru klasor;
+  const VakitKaydi kaydet;  // may be empty: the line is then dropped
 
  private:
   // A stored day: the object as it came and its five times as minutes of the day (-1 where the

@@ -46,6 +46,33 @@ Ozellikler ozellikler(const MenuOgesi& oge, const std::vector<std::string>& iste
   return secilen;
 }
 
+std::vector<MenuOgesi> istenen_ogeler(std::span<const int32_t> kimlikler) {
+  std::vector<MenuOgesi> ogeler;
+  if (kimlikler.empty()) {
+    ogeler.push_back(KOK_OGESI);
+    ogeler.insert(ogeler.end(), MENU.begin(), MENU.end());
+    return ogeler;
+  }
+  for (int32_t kimlik : kimlikler.first(std::min(kimlikler.size(), EN_COK_KIMLIK))) {
+    const auto oge = oge_bul(kimlik);
+    const bool var = std::any_of(ogeler.begin(), ogeler.end(),
+                                 [&](const MenuOgesi& o) { return o.kimlik == kimlik; });
+    if (oge && !var) ogeler.push_back(*oge);
+  }
+  return ogeler;
+}
+
+std::vector<int32_t> bilinmeyen_kimlikler(std::span<const int32_t> kimlikler) {
+  std::vector<int32_t> bilinmeyen;
+  for (int32_t kimlik : kimlikler.first(std::min(kimlikler.size(), EN_COK_KIMLIK))) {
+    if (!oge_bul(kimlik) &&
+        std::find(bilinmeyen.begin(), bilinmeyen.end(), kimlik) == bilinmeyen.end()) {
+      bilinmeyen.push_back(kimlik);
+    }
+  }
+  return bilinmeyen;
+}
+
 std::optional<MenuIslemi> olay_islemi(int32_t kimlik, std::string_view olay) {
   auto oge = oge_bul(kimlik);
   if (!oge) return std::nullopt;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +48,15 @@ std::optional<MenuOgesi> oge_bul(int32_t kimlik);
 std::vector<MenuOgesi> alt_ogeler(int32_t kimlik);
 // The properties of an entry, only those named in `istenen` (all of them when it is empty).
 Ozellikler ozellikler(const MenuOgesi& oge, const std::vector<std::string>& istenen);
+// The most entry numbers or events of one group call that are looked at: the menu has four
+// entries, so a longer request is someone else's doing and its tail is not served.
+inline constexpr std::size_t EN_COK_KIMLIK = 64;
+// The entries a group call asks for, in time bounded whatever the request's size: of its first
+// EN_COK_KIMLIK numbers, each known number once, in the order first asked; unknown numbers are
+// left out. No numbers at all ask for every entry, the root first.
+std::vector<MenuOgesi> istenen_ogeler(std::span<const int32_t> kimlikler);
+// The unknown numbers among the first EN_COK_KIMLIK of a group call, each once.
+std::vector<int32_t> bilinmeyen_kimlikler(std::span<const int32_t> kimlikler);
 // The action of an event on entry `kimlik`: a "clicked" on an entry with an action runs it,
 // every other event does nothing. Nothing for an unknown number.
 std::optional<MenuIslemi> olay_islemi(int32_t kimlik, std::string_view olay);

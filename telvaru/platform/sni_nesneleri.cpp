@@ -1,8 +1,10 @@
 // The two D-Bus objects of the Linux tray icon: the StatusNotifierItem (its properties, and
 // Activate, which shows the window) and its com.canonical.dbusmenu menu, built from the menu data.
 // Both run on the thread "tepsi"; a menu action runs there after its answer has been sent.
+#include <algorithm>
 #include <exception>
 #include <iostream>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -206,23 +208,17 @@ void menu_cagrisi(GDBusConnection*, const gchar*, const gchar*, const gchar*, co
     GVariant* adlar = nullptr;
     g_variant_get(arg, "(@ai@as)", &kimlikler, &adlar);
     const auto istenen = dizgiler(adlar);
-    std::vector<int32_t> secilen;
     gsize n = 0;
     const auto* k =
         static_cast<const gint32*>(g_variant_get_fixed_array(kimlikler, &n, sizeof(gint32)));
-    secilen.assign(k, k + n);
+    // Each entry once, at most EN_COK_KIMLIK numbers looked at: bounded whatever the request.
+    const auto ogeler = istenen_ogeler(std::span<const int32_t>(k, n));
     g_variant_unref(kimlikler);
     g_variant_unref(adlar);
-    if (secilen.empty()) {  // no numbers: every entry
-      secilen.push_back(KOK);
-      for (const auto& oge : MENU) secilen.push_back(oge.kimlik);
-    }
     GVariantBuilder b;
     g_variant_builder_init(&b, G_VARIANT_TYPE("a(ia{sv})"));
-    for (int32_t kimlik : secilen) {
-      if (auto oge = oge_bul(kimlik)) {
-        g_variant_builder_add(&b, "(i@a{sv})", kimlik, ozellik_sozlugu(*oge, istenen));
-      }
+    for (const auto& oge : ogeler) {
+      g_variant_builder_add(&b, "(i@a{sv})", oge.kimlik, ozellik_sozlugu(oge, istenen));
     }
     g_dbus_method_invocation_return_value(cagri,
                                           g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&b)));
@@ -254,9 +250,15 @@ void menu_cagrisi(GDBusConnection*, const gchar*, const gchar*, const gchar*, co
     std::vector<MenuIslemi> islemler;
     gint32 kimlik = 0;
     const gchar* olay = nullptr;
-    while (g_variant_iter_loop(olaylar, "(i&svu)", &kimlik, &olay, nullptr, nullptr)) {
+    // At most EN_COK_KIMLIK events are looked at, and each action runs once per group.
+    std::size_t bakilan = 0;
+    while (bakilan < EN_COK_KIMLIK &&
+           g_variant_iter_next(olaylar, "(i&svu)", &kimlik, &olay, nullptr, nullptr)) {
+      ++bakilan;
       if (auto islem = olay_islemi(kimlik, olay)) {
-        islemler.push_back(*islem);
+        if (std::find(islemler.begin(), islemler.end(), *islem) == islemler.end()) {
+          islemler.push_back(*islem);
+        }
       } else {
         g_variant_builder_add(&hatalar, "i", kimlik);
       }
@@ -278,8 +280,8 @@ void menu_cagrisi(GDBusConnection*, const gchar*, const gchar*, const gchar*, co
         static_cast<const gint32*>(g_variant_get_fixed_array(kimlikler, &n, sizeof(gint32)));
     GVariantBuilder hatalar;
     g_variant_builder_init(&hatalar, G_VARIANT_TYPE("ai"));
-    for (gsize i = 0; i < n; ++i) {
-      if (!oge_bul(k[i])) g_variant_builder_add(&hatalar, "i", k[i]);
+    for (int32_t kimlik : bilinmeyen_kimlikler(std::span<const int32_t>(k, n))) {
+      g_variant_builder_add(&hatalar, "i", kimlik);
     }
     g_variant_unref(kimlikler);
     g_dbus_method_invocation_return_value(

@@ -37,6 +37,12 @@ Client commands (each a short process; they find the item through the running wa
                                           is the entry whose label ends in "göster", "cikis" the
                                           one ending in "çık"; or the exact label, or a number
     sahte_izleyici.py etkinlestir         a primary click on the icon (Activate 0 0)
+    sahte_izleyici.py grup KIMLIK SAYI    GetGroupProperties with SAYI copies of the number
+                                          KIMLIK; prints {"kimlikler": [...], "sure_ms": N}, the
+                                          numbers answered and the call's time
+    sahte_izleyici.py grup-tikla KIMLIK SAYI
+                                          EventGroup with SAYI "clicked" events on KIMLIK; prints
+                                          {"hatalar": [...], "sure_ms": N}
   Status 0 on success, 1 with a message on standard error otherwise.
 
 Example (whole-program test):
@@ -301,6 +307,27 @@ def tikla(baglanti, hedef):
           None)
 
 
+def grup(baglanti, kimlik, sayi, olaylar):
+    servis, yol = ilk_oge(baglanti)
+    menu_yolu = cagir(baglanti, servis, yol, "org.freedesktop.DBus.Properties", "Get",
+                      GLib.Variant("(ss)", (OGE_ARAYUZU, "Menu")), "(v)").unpack()[0]
+    # The request is built before the clock starts: only the call itself is timed.
+    if olaylar:
+        olay = (kimlik, "clicked", GLib.Variant("s", ""), 0)
+        arg, yontem, tur = GLib.Variant("(a(isvu))", ([olay] * sayi,)), "EventGroup", "(ai)"
+    else:
+        arg, yontem, tur = (GLib.Variant("(aias)", ([kimlik] * sayi, [])), "GetGroupProperties",
+                            "(a(ia{sv}))")
+    bas = time.monotonic()
+    cevap = cagir(baglanti, servis, menu_yolu, MENU_ARAYUZU, yontem, arg, tur).unpack()[0]
+    if olaylar:
+        sonuc = {"hatalar": list(cevap)}
+    else:
+        sonuc = {"kimlikler": [k for k, _ in cevap]}
+    sonuc["sure_ms"] = round((time.monotonic() - bas) * 1000)
+    print(json.dumps(sonuc), flush=True)
+
+
 def main(argv):
     if len(argv) < 1:
         hata(__doc__)
@@ -340,6 +367,8 @@ def main(argv):
             print(json.dumps(menu_al(baglanti)[2], ensure_ascii=False), flush=True)
         elif komut == "tikla" and len(kalan) == 1:
             tikla(baglanti, kalan[0])
+        elif komut in ("grup", "grup-tikla") and len(kalan) == 2:
+            grup(baglanti, int(kalan[0]), int(kalan[1]), komut == "grup-tikla")
         elif komut == "etkinlestir":
             servis, yol = ilk_oge(baglanti)
             cagir(baglanti, servis, yol, OGE_ARAYUZU, "Activate", GLib.Variant("(ii)", (0, 0)),

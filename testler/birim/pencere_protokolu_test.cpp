@@ -2,6 +2,8 @@
 // written to it; a call answered exactly as the console answers it.
 #include "telvaru/pencere_protokolu.hpp"
 
+#include "telvaru/arayuz_api.hpp"
+
 #include <gtest/gtest.h>
 
 namespace telvaru {
@@ -100,6 +102,33 @@ TEST(PencereProtokolu, YazilanSatirlar) {
   EXPECT_EQ(j["genislik"], 900);
   EXPECT_EQ(j["depo"], "/v/webview");
   EXPECT_EQ(j["hata_ayiklama"], true);
+}
+
+// An answer too long for the window's line (a huge place list) still reaches the page: as the
+// bridge's failure answer, never as a line the window drops unanswered.
+TEST(PencereProtokolu, SatiraSigmayanCevapHataOlur) {
+  auto cevap = [](std::size_t boy) { return Json{{"ok", true}, {"v", std::string(boy, 'x')}}; };
+  const std::size_t ek = cevap_satiri(7, cevap(0)).size() - 1;  // all but the text and the "\n"
+  struct Vaka {
+    std::size_t boy;
+    bool aynen;
+  };
+  for (const auto& v : {Vaka{SATIR_SINIRI - ek, true}, Vaka{SATIR_SINIRI - ek + 1, false},
+                        Vaka{5 * SATIR_SINIRI, false}}) {
+    const std::string satir = cevap_satiri(7, cevap(v.boy));
+    SatirBolucu bolucu;
+    bolucu.ekle(satir);
+    const auto okunan = bolucu.al();
+    ASSERT_TRUE(okunan) << v.boy;
+    ASSERT_FALSE(okunan->cok_uzun) << v.boy << ": the window would drop this line";
+    const Json j = Json::parse(okunan->metin);
+    EXPECT_EQ(j["id"], 7);
+    if (v.aynen) {
+      EXPECT_EQ(j["cevap"], cevap(v.boy));
+    } else {
+      EXPECT_EQ(j["cevap"], (Json{{"ok", false}, {"mesaj", BEKLENMEYEN_HATA}})) << v.boy;
+    }
+  }
 }
 
 TEST(PencereProtokolu, CagriKonsolGibiCevaplanir) {

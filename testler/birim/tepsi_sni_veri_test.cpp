@@ -84,6 +84,45 @@ TEST(TepsiMenusu, OlaylarinIslemleri) {
   }
 }
 
+// A group call of any size is served in bounded time: duplicates collapse, unknown numbers are
+// left out, and only the first EN_COK_KIMLIK numbers are looked at.
+TEST(TepsiMenusu, GrupCagrisiSinirli) {
+  auto kimlikleri = [](const std::vector<MenuOgesi>& ogeler) {
+    std::vector<int32_t> k;
+    for (const auto& o : ogeler) k.push_back(o.kimlik);
+    return k;
+  };
+  std::vector<int32_t> ayni(200000, 1);
+  std::vector<int32_t> karisik = {3, 99, 1, 3, -5, 1, KOK, 99};
+  std::vector<int32_t> gec(EN_COK_KIMLIK, 99);
+  gec.push_back(3);  // past the limit: not looked at
+  std::vector<int32_t> bilinmeyenler(200000);
+  for (std::size_t i = 0; i < bilinmeyenler.size(); ++i) {
+    bilinmeyenler[i] = static_cast<int32_t>(1000 + i);
+  }
+  struct Durum {
+    const char* ad;
+    const std::vector<int32_t>& istek;
+    std::vector<int32_t> ogeler;
+    std::vector<int32_t> bilinmeyen;
+  };
+  const std::vector<int32_t> bos;
+  std::vector<int32_t> ilk_bilinmeyenler(bilinmeyenler.begin(),
+                                         bilinmeyenler.begin() + EN_COK_KIMLIK);
+  const Durum durumlar[] = {
+      {"200000 kez 1", ayni, {1}, {}},
+      {"karışık", karisik, {3, 1, KOK}, {99, -5}},
+      {"sınırdan sonra", gec, {}, {99}},
+      {"200000 bilinmeyen", bilinmeyenler, {}, ilk_bilinmeyenler},
+      {"boş: hepsi", bos, {KOK, 1, 2, 3}, {}},
+  };
+  for (const auto& d : durumlar) {
+    SCOPED_TRACE(d.ad);
+    EXPECT_EQ(kimlikleri(istenen_ogeler(d.istek)), d.ogeler);
+    EXPECT_EQ(bilinmeyen_kimlikler(d.istek), d.bilinmeyen);
+  }
+}
+
 TEST(OturumVeriYolu, DegiskenOnceGelirYoksaCalismaKlasorundekiSoket) {
   test::GeciciKlasor klasor(false);
   const auto bos = klasor / "bos";

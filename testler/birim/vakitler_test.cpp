@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace telvaru {
@@ -115,6 +116,45 @@ TEST_F(VakitDeposuTest, DiziOlmayanListeBeklenmeyenYanit) {
   json_yaz("iller.json", Json{{"eski", true}});
   EXPECT_EQ(iller(sunucu), (Json{{"eski", true}}));
   EXPECT_EQ(json_oku("iller.json"), (Json{{"eski", true}}));  // a bad answer is not cached
+}
+
+// Place lists far longer than the country's places are bad answers: the cache serves instead.
+TEST_F(VakitDeposuTest, AsiriUzunYerListesiBeklenmeyenYanit) {
+  auto liste = [](std::size_t n) {
+    Json l = Json::array();
+    for (std::size_t i = 1; i <= n; ++i) l.push_back(Json{{"id", i}, {"ad", "YER"}});
+    return l;
+  };
+  struct Vaka {
+    std::string yol;
+    std::function<Json()> iste;
+    std::size_t en_cok;
+  };
+  const std::vector<Vaka> vakalar = {
+      {"/iller", [this] { return iller(sunucu); }, EN_COK_IL},
+      {"/ilceler/34", [this] { return ilceler(sunucu, 34); }, EN_COK_ILCE},
+  };
+  EXPECT_EQ(EN_COK_IL, 100u);
+  EXPECT_EQ(EN_COK_ILCE, 1000u);
+  for (const auto& v : vakalar) {
+    cevap(v.yol, liste(v.en_cok));
+    EXPECT_EQ(v.iste().size(), v.en_cok) << v.yol << ": a list at the limit is taken";
+    for (std::size_t n : {v.en_cok + 1, 2 * v.en_cok}) {
+      cevap(v.yol, liste(n));
+      // The last good list is cached and comes back.
+      EXPECT_EQ(v.iste().size(), v.en_cok) << v.yol << " with " << n;
+    }
+  }
+  std::filesystem::remove(klasor / "iller.json");
+  cevap("/iller", liste(2000));
+  try {
+    iller(sunucu);
+    FAIL() << "a 2000-entry province list was taken";
+  } catch (const SunucuHatasi& hata) {
+    EXPECT_EQ(hata.kod, "sunucu");
+    EXPECT_EQ(hata.mesaj, "Beklenmeyen yanıt");
+    EXPECT_FALSE(std::filesystem::exists(klasor / "iller.json"));
+  }
 }
 
 TEST_F(VakitDeposuTest, IlcelerKimligiTamSayiyaCevrilir) {
@@ -306,6 +346,71 @@ TEST_F(VakitDeposuTest, On3EkimdeBirlestirmeVeEsik) {
   simdi = T0 + 12.25 + 19 * SAAT;
   EXPECT_FALSE(yeniden.gerekirse_guncelle());
   EXPECT_EQ(istek_sayisi(), 1u);
+}
+
+// Day keys that are no date, or lie outside the kept window (3 days back to 62 ahead), are
+// ignored with one log line per answer; the merge keeps only the window's days, so repeated
+// hostile answers cannot grow the store or its file.
+TEST_F(VakitDeposuTest, GunAnahtarlariTarihVePencereIcindeOlmali) {
+  std::vector<std::string> kayit;
+  VakitDeposu d(
+      sunucu, [this] { return simdi; }, [this] { return bugun; }, std::nullopt,
+      [&](const std::string& satir) { kayit.push_back(satir); });
+  const std::vector<std::string> kotu = {
+      "yarin",      "2026-1-05",  "2026/10/15", "20261015",   "2026-10-15x", " 2026-10-15",
+      "2026-02-30", "2026-13-01", "2026-00-10", "2026-10-00", "2026-10-1a",  "+026-10-15",
+      "2026-10-09", "2026-12-15", "9999-12-31", "1900-01-01", "0000-01-01",  ""};
+  // Stored days beyond the window, from an older cache, go at the next merge.
+  Json eski = Json::object();
+  for (const char* t : {"2026-10-12", "2027-06-01", "9999-12-30"}) eski[t] = gun_nesnesi();
+  onbellek(eski, T0 - 30 * SAAT);
+  d.yukle("9541");
+
+  Json yeni = Json::object();
+  for (const auto& k : kotu) yeni[k] = gun_nesnesi();
+  for (const char* t : {"2026-10-10", "2026-10-13", "2026-12-14"}) yeni[t] = gun_nesnesi();
+  vakitler_cevabi(yeni);
+  ASSERT_TRUE(d.guncelle());
+
+  const Json dosya = json_oku("vakitler_9541.json");
+  std::vector<std::string> gunler;
+  for (const auto& [k, g] : dosya["gunler"].items()) gunler.push_back(k);
+  EXPECT_EQ(gunler,
+            (std::vector<std::string>{"2026-10-10", "2026-10-12", "2026-10-13", "2026-12-14"}));
+  EXPECT_EQ(d.gun(Gun{year{2026}, month{12}, day{15}}), nullptr);
+  EXPECT_EQ(d.gun(Gun{year{9999}, month{12}, day{31}}), nullptr);
+  ASSERT_EQ(kayit.size(), 1u);
+  EXPECT_EQ(kayit[0],
+            "Vakit yanıtında tarih olmayan ya da 2026-10-10 ile 2026-12-14 arasının "
+            "dışında kalan " +
+                std::to_string(kotu.size()) + " gün yok sayıldı.");
+
+  // A huge answer of future days, twice: nothing of it is kept, the file stays small. (Written as
+  // text: an ordered JSON object is slow to build key by key.)
+  const std::string gun = gun_nesnesi().dump();
+  std::string cok = "{\"gunler\": {\"" + tarih(kaydir(EKIM_13, 1)) + "\": " + gun;
+  for (int g = 63; g < 63 + 5000; ++g) cok += ", \"" + tarih(kaydir(EKIM_13, g)) + "\": " + gun;
+  cok += "}}";
+  cevaplar["/vakitler/9541"] = Yanit{200, cok};
+  for (int tur = 0; tur < 2; ++tur) {
+    simdi += 16 * 60;
+    ASSERT_TRUE(d.guncelle());
+  }
+  EXPECT_EQ(json_oku("vakitler_9541.json")["gunler"].size(), 5u);
+  EXPECT_LT(std::filesystem::file_size(klasor / "vakitler_9541.json"), 4096u);
+  EXPECT_EQ(kayit.size(), 3u) << "one line per answer";
+
+  // An answer with no day inside the window holds no valid day.
+  Json disarida = Json::object();
+  for (const auto& k : kotu) disarida[k] = gun_nesnesi();
+  vakitler_cevabi(disarida);
+  try {
+    d.guncelle();
+    FAIL() << "an answer without a day of the window was stored";
+  } catch (const SunucuHatasi& hata) {
+    EXPECT_EQ(hata.kod, "bos");
+  }
+  EXPECT_EQ(json_oku("vakitler_9541.json")["gunler"].size(), 5u);
 }
 
 TEST_F(VakitDeposuTest, YatsisizGunAtilirDigerleriKalir) {

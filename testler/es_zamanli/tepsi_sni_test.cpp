@@ -216,6 +216,28 @@ TEST_F(TepsiSni, GosterVeTiklamaPencereyiGosterirCikisKendiIcindenKaldirir) {
   EXPECT_FALSE(tepsi_is_parcacigi_var());
 }
 
+// Group calls with 20,000 copies of one number are answered at once, each entry once, and a
+// group of 20,000 clicks runs its action once; the icon goes on answering afterwards.
+TEST_F(TepsiSni, DevGrupCagrilariHemenCevaplanir) {
+  auto iz = izleyici();
+  auto t = tepsi();
+  ASSERT_TRUE(t->kur());
+  ASSERT_TRUE(olay(*iz, "kayit"));
+
+  const auto ozellik = Json::parse(istemci({"grup", "1", "20000"}).second);
+  EXPECT_EQ(ozellik["kimlikler"], Json::array({1}));
+  EXPECT_LT(ozellik["sure_ms"].get<int>(), 5000);
+
+  const auto tiklama = Json::parse(istemci({"grup-tikla", "1", "20000"}).second);
+  EXPECT_EQ(tiklama["hatalar"], Json::array());
+  EXPECT_LT(tiklama["sure_ms"].get<int>(), 5000);
+  EXPECT_TRUE(bekle([&] { return gosterildi_ >= 1; })) << "the click did not show the window";
+
+  const auto menu = Json::parse(istemci({"menu"}).second);
+  EXPECT_EQ(menu["alt"].size(), 3u);
+  EXPECT_EQ(gosterildi_, 1) << "one action per group";
+}
+
 TEST_F(TepsiSni, BaskaIsParcacigindanKaldirmaVeYenidenKurulmaz) {
   auto iz = izleyici();
   auto t = tepsi();
