@@ -157,8 +157,13 @@ async function cikis(a) {
   const hedef = await sayfa_hedefi(a.port, a.arayuz, 90);
   const b = await Baglanti.ac(hedef.webSocketDebuggerUrl);
   try {
-    // Not awaited: the program ends and takes the page with it.
-    await b.degerlendir(`window.telvaru.cagir("cikis"); true`);
+    // The call's answer is not awaited: the program ends and takes the page with it, which may
+    // also close this connection before the evaluation's own answer comes.
+    try {
+      await b.degerlendir(`window.telvaru.cagir("cikis"); true`);
+    } catch (e) {
+      if (!e.message.endsWith("bağlantı kapandı")) throw e;
+    }
     console.log("Köprü üzerinden çıkış istendi.");
   } finally {
     b.kapat();
