@@ -40,7 +40,10 @@ $env:TELVARU_VERI = $veri
 $env:WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS = "--remote-debugging-port=$Port"
 
 $ilk = $null
-function Kayit { if (Test-Path -LiteralPath $kayit) { Get-Content -LiteralPath $kayit -Raw -Encoding utf8 } else { '' } }
+# The log as one string: empty while it does not exist yet or is being written.
+function Kayit {
+  try { [string](Get-Content -LiteralPath $kayit -Raw -Encoding utf8 -ErrorAction Stop) } catch { '' }
+}
 function Hata([string] $metin) {
   Write-Host "HATA: $metin"
   Write-Host '--- kayit.txt'
