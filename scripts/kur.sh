@@ -3,8 +3,9 @@
 # Idempotent: when everything is already installed it only checks and returns.
 set -euo pipefail
 
+# git: the format check lists the repository's files (a CI container starts without it).
 PAKETLER=(
-  build-essential cmake ninja-build pkg-config clang-format ccache lld
+  build-essential cmake ninja-build pkg-config clang-format ccache lld git
   nlohmann-json3-dev libcurl4-openssl-dev libicu-dev openssl ca-certificates
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev libboost-dev wrk python3
   libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth imagemagick python3-xlib

@@ -149,11 +149,13 @@ std::optional<Renk> renk_coz(std::string_view metin) {
 
 GorunumTakimi::GorunumTakimi(std::unique_ptr<GorunumKatmani> katman,
                              std::filesystem::path kopru_betigi,
-                             std::function<void(std::string_view)> log, int cagri_siniri)
+                             std::function<void(std::string_view)> log, int cagri_siniri,
+                             KopruKaydi kopru_kaydi)
     : _katman(std::move(katman)),
       _kopru_yolu(std::move(kopru_betigi)),
       _log_f(std::move(log)),
       _cagri_siniri(cagri_siniri),
+      _kopru_kaydi(kopru_kaydi),
       _canli(std::make_shared<std::atomic<bool>>(true)),
       _bitis_isi("bitis") {}
 
@@ -393,9 +395,17 @@ void GorunumTakimi::_ileti(const std::string& adres, const std::string& metin) {
   _cagrilari_topla(false);
   const long long oturum = _oturum;
   const long long id = istek->id;
-  auto cevapla = [this, oturum, id](const Json& cevap) {
-    _iste([this, oturum, id, betik = cevap_betigi(id, cevap)] {
-      if (_gorunum_var && _oturum == oturum) _katman->betik_calistir(betik);
+  std::string islem;
+  if (istek->cagri.is_array() && !istek->cagri.empty() && istek->cagri[0].is_string()) {
+    islem = istek->cagri[0].get<std::string>();
+  }
+  auto cevapla = [this, oturum, id, islem](const Json& cevap) {
+    _iste([this, oturum, id, islem, betik = cevap_betigi(id, cevap)] {
+      if (!_gorunum_var || _oturum != oturum) return;
+      _katman->betik_calistir(betik);
+      if (_kopru_kaydi == KopruKaydi::ilk_cevaplar && _kaydedilen.insert(islem).second) {
+        _log("Sayfanın köprü çağrısı cevaplandı: " + islem);
+      }
     });
   };
   std::unique_lock<std::mutex> k(_cagri_kilidi);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -110,11 +111,19 @@ class GorunumKatmani {
   virtual void bitis_onayla() = 0;
 };
 
+// Whether the page's answered bridge calls are logged: off in normal use; a test of the whole
+// program asks for the first answer of each operation, its proof that the page reached the program.
+enum class KopruKaydi { yok, ilk_cevaplar };
+
+// How many of the page's calls may wait for their answers at once.
+inline constexpr int KOPRU_CAGRI_SINIRI = 32;
+
 class GorunumTakimi final : public PencereTakimi {
  public:
   // `kopru_betigi`: the file of the script injected into the page.
   GorunumTakimi(std::unique_ptr<GorunumKatmani> katman, std::filesystem::path kopru_betigi,
-                std::function<void(std::string_view)> log, int cagri_siniri = 32);
+                std::function<void(std::string_view)> log, int cagri_siniri = KOPRU_CAGRI_SINIRI,
+                KopruKaydi kopru_kaydi = KopruKaydi::yok);
   // Waits for the threads of the page's calls and the ready callback.
   ~GorunumTakimi() override;
   GorunumTakimi(const GorunumTakimi&) = delete;
@@ -158,6 +167,7 @@ class GorunumTakimi final : public PencereTakimi {
   const std::filesystem::path _kopru_yolu;
   const std::function<void(std::string_view)> _log_f;
   const int _cagri_siniri;
+  const KopruKaydi _kopru_kaydi;
   std::shared_ptr<std::atomic<bool>> _canli;  // cleared when the toolkit goes; posted jobs see it
   std::atomic<bool> _son{false};              // the window has been destroyed or closed
 
@@ -174,6 +184,7 @@ class GorunumTakimi final : public PencereTakimi {
   long long _oturum = 0;  // the current view's number; answers for an older view are dropped
   int _red = 0;           // refused messages logged so far
   BitisHali _bitis_hali = BitisHali::BASLAMADI;
+  std::set<std::string> _kaydedilen;  // operations whose first answer was logged (KopruKaydi)
 
   std::thread _hazir;  // the ready callback; joined after the loop
   std::mutex _cagri_kilidi;

@@ -11,6 +11,7 @@
 #include "telvaru/platform/ana_is.hpp"
 #include "telvaru/uygulama.hpp"
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -351,8 +352,13 @@ class MacKatmani final : public GorunumKatmani {
 }  // namespace
 
 std::unique_ptr<PencereTakimi> pencere_takimi_olustur(std::function<void(std::string_view)> log) {
+  // TELVARU_TEST_KOPRU_KAYDI: the first answer of each bridge operation goes to the log, for the
+  // test of the whole program on a Mac.
+  const auto kopru_kaydi =
+      std::getenv("TELVARU_TEST_KOPRU_KAYDI") ? KopruKaydi::ilk_cevaplar : KopruKaydi::yok;
   return std::make_unique<GorunumTakimi>(std::make_unique<MacKatmani>(),
-                                         kaynak_yolu({"arayuz", "kopru.js"}), std::move(log));
+                                         kaynak_yolu({"arayuz", "kopru.js"}), std::move(log),
+                                         KOPRU_CAGRI_SINIRI, kopru_kaydi);
 }
 
 }  // namespace telvaru

@@ -32,7 +32,8 @@ std::filesystem::path kaynak() {
 
 // A toolkit with its window, its loop running on `ana` until the test ends it.
 struct Duzenek {
-  explicit Duzenek(bool gizli, int cagri_siniri = 32) {
+  explicit Duzenek(bool gizli, int cagri_siniri = KOPRU_CAGRI_SINIRI,
+                   KopruKaydi kopru_kaydi = KopruKaydi::yok) {
     kayit = std::make_shared<SahteGorunum::Kayit>();
     takim = std::make_unique<GorunumTakimi>(
         std::make_unique<SahteGorunum>(kayit), kaynak() / "arayuz" / "kopru.js",
@@ -40,7 +41,7 @@ struct Duzenek {
           std::lock_guard<std::mutex> k(log_kilidi);
           loglar.emplace_back(s);
         },
-        cagri_siniri);
+        cagri_siniri, kopru_kaydi);
     PencereAyarlari a;
     a.baslik = "Telvaru";
     a.sayfa = kaynak() / "arayuz" / "index.html";
@@ -80,6 +81,15 @@ struct Duzenek {
     int n = 0;
     for (const auto& s : loglar) n += s.find("reddedildi") != std::string::npos;
     return n;
+  }
+  // Log lines about answered bridge calls.
+  std::vector<std::string> cevap_kayitlari() {
+    std::lock_guard<std::mutex> k(log_kilidi);
+    std::vector<std::string> sonuc;
+    for (const auto& s : loglar) {
+      if (s.find("köprü çağrısı cevaplandı") != std::string::npos) sonuc.push_back(s);
+    }
+    return sonuc;
   }
   std::size_t cagri_sayisi() {
     std::lock_guard<std::mutex> k(kayit->kilit);
@@ -160,6 +170,33 @@ TEST(GorunumTakimi, SayfaninCagrilariAnaIsParcacigiDisindaCevaplanir) {
   EXPECT_EQ(d.cagri_sayisi(), 1u);
   EXPECT_EQ(d.kayit->betik_kopyasi().size(), 2u);
   EXPECT_EQ(d.reddedilen(), 3);
+}
+
+TEST(GorunumTakimi, IstenirseHerIsleminIlkCevabiKaydaGecer) {
+  struct Durum {
+    KopruKaydi kayit;
+    std::vector<std::string> beklenen;
+  };
+  const Durum durumlar[] = {
+      {KopruKaydi::yok, {}},
+      {KopruKaydi::ilk_cevaplar,
+       {"Sayfanın köprü çağrısı cevaplandı: durum",
+        "Sayfanın köprü çağrısı cevaplandı: yok_boyle"}},
+  };
+  for (const auto& durum : durumlar) {
+    Duzenek d(false, KOPRU_CAGRI_SINIRI, durum.kayit);
+    d.baslat();
+    for (const char* ileti : {R"({"id":1,"cagri":["durum"]})", R"({"id":2,"cagri":["durum"]})",
+                              R"({"id":3,"cagri":["yok_boyle"]})"}) {
+      SahteGorunum::ileti(*d.kayit, d.adres("index.html"), ileti);
+    }
+    ASSERT_TRUE(d.kayit->bekle([&] { return d.kayit->betikler.size() == 3; }));
+    // The log line follows its answer in the same job of the loop's thread.
+    std::promise<void> sira;
+    d.takim->_iste([&] { sira.set_value(); });
+    ASSERT_EQ(sira.get_future().wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(d.cevap_kayitlari(), durum.beklenen) << static_cast<int>(durum.kayit);
+  }
 }
 
 TEST(GorunumTakimi, GizlenenGorunumeGecCevapGitmez) {
