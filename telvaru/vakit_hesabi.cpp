@@ -1,6 +1,6 @@
 // The astronomy behind the built-in times: the sun's declination and the equation of time once per
-// day at 0h UT, the hour angles of the method's altitudes around the local noon, and the fixed
-// adjustments.
+// day at 0h UT, the hour angles of the method's altitudes around the local noon, and the second and
+// minute adjustments.
 #include "telvaru/vakit_hesabi.hpp"
 
 #include <algorithm>
@@ -75,7 +75,8 @@ GunVakitleri vakit_hesapla(Gun tarih, double enlem, double boylam) {
   };
   GunVakitleri sonuc{};
   for (std::size_t i = 0; i < saatler.size(); ++i) {
-    const double dakika = std::floor(saatler[i] * 60.0 + TEMKINLER[i] + 0.5);
+    const double dakika =
+        std::floor(saatler[i] * 60.0 + SANIYE_DUZELTMELERI[i] / 60.0 + TEMKINLER[i] + 0.5);
     sonuc[i] = static_cast<int>(derece_kalani(dakika, 1440.0));
   }
   return sonuc;
