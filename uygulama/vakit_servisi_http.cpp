@@ -10,6 +10,7 @@
 #include <boost/beast/http.hpp>
 
 #include <cerrno>
+#include <limits>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -68,7 +69,9 @@ class Oturum : public std::enable_shared_from_this<Oturum> {
   void _oku() {
     _ayristirici.emplace();
     _ayristirici->header_limit(BASLIK_SINIRI);
-    _ayristirici->body_limit(boost::none);  // not read: a request with a body is refused below
+    // Bodies are not read (a request with one is refused below), so any announced length passes
+    // here. (Not boost::none: Boost 1.74 then refuses every Content-Length, even 0.)
+    _ayristirici->body_limit(std::numeric_limits<std::uint64_t>::max());
     _akis.expires_after(BEKLEME);
     http::async_read_header(_akis, _tampon, *_ayristirici,
                             beast::bind_front_handler(&Oturum::_okundu, shared_from_this()));
