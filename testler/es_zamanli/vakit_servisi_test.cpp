@@ -416,12 +416,13 @@ TEST(VakitServisi, TarihYalnizcaGecerliGun) {
     EXPECT_EQ(j.at("gunler").begin().key(), iyi);
   }
   test::GeciciKlasor klasor(false);
+  int sira = 0;
   for (const char* kotu :
        {"-001-01-01", "0000-01-01", "0001-01-01", "1899-12-31", "2201-01-01", "9999-12-31",
         "2023-02-29", "1900-02-29", "2100-02-29", "2026-13-01", "2026-00-10", "2026-04-31",
         "2026-01-00", "2026-01-32", "+026-01-01", "2026-+1-01", "2026-01-+1", "2026-1-01",
         "2026-01-1",  "2026/01/01", "20260101",   "",           "2026-01-01 "}) {
-    const auto hedef = klasor.yol() / "yayin";
+    const auto hedef = klasor.yol() / ("yayin" + std::to_string(++sira));
     KonsolSureci k(SERVIS, {"--disa-aktar", hedef.string(), "--tarih", kotu}, {});
     EXPECT_EQ(k.bitisi_bekle(10s), 2) << kotu;
     EXPECT_NE(k.hata_ciktisi().find("Tarih YYYY-MM-DD"), std::string::npos)
