@@ -5,6 +5,8 @@
 #include "telvaru/json.hpp"
 #include "telvaru/vakit_hesabi.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 namespace telvaru {
@@ -17,24 +19,25 @@ namespace {
 
 std::string metin(const Json& deger) { return json_tek_satir(deger); }
 
-void tarih_yaz(std::string& cikti, Gun g) {
-  const int yil = static_cast<int>(g.year());
-  const unsigned ay = static_cast<unsigned>(g.month());
-  const unsigned gun = static_cast<unsigned>(g.day());
+// Writes a whole number with at least `en_az` digits, zeros in front; a minus sign before a
+// negative one.
+void sayi_yaz(std::string& cikti, int sayi, int en_az) {
   char tampon[16];
-  const char* rakam = "0123456789";
-  int n = 0;
-  tampon[n++] = rakam[yil / 1000 % 10];
-  tampon[n++] = rakam[yil / 100 % 10];
-  tampon[n++] = rakam[yil / 10 % 10];
-  tampon[n++] = rakam[yil % 10];
-  tampon[n++] = '-';
-  tampon[n++] = rakam[ay / 10];
-  tampon[n++] = rakam[ay % 10];
-  tampon[n++] = '-';
-  tampon[n++] = rakam[gun / 10];
-  tampon[n++] = rakam[gun % 10];
-  cikti.append(tampon, static_cast<std::size_t>(n));
+  auto [son, hata] = std::to_chars(tampon, tampon + sizeof tampon, sayi < 0 ? -sayi : sayi);
+  (void)hata;  // an int's digits always fit
+  if (sayi < 0) cikti += '-';
+  cikti.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, en_az - (son - tampon))), '0');
+  cikti.append(tampon, son);
+}
+
+// YYYY-MM-DD; the year of any Gun (its range is -32767 to 32767) keeps at least four digits and a
+// sign when it is negative, so the text is never cut or garbled.
+void tarih_yaz(std::string& cikti, Gun g) {
+  sayi_yaz(cikti, static_cast<int>(g.year()), 4);
+  cikti += '-';
+  sayi_yaz(cikti, static_cast<int>(static_cast<unsigned>(g.month())), 2);
+  cikti += '-';
+  sayi_yaz(cikti, static_cast<int>(static_cast<unsigned>(g.day())), 2);
 }
 
 // A member that must be there with the given type.

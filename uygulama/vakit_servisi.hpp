@@ -1,6 +1,7 @@
 // telvaru-vakit-servisi's request handling, apart from the HTTP layer: the answers of the day
-// (made once per day and then looked up), the per-address request limit, and the answer of one
-// request (method, target, client address) with the service's error bodies.
+// (made once per day and then looked up), the per-address request limit, the count of open
+// connections in all and per address, and the answer of one request (method, target, client
+// address) with the service's error bodies.
 #pragma once
 
 #include "telvaru/yerel_kaynak.hpp"
@@ -43,10 +44,38 @@ class VakitServisi {
   std::unordered_map<std::string, _Kova> _kovalar;  // guarded by _kova_kilidi
 };
 
-// Serves `servis` over HTTP on `makine`:`port` (0: a free port) with `is_parcacigi` threads. Calls
-// `hazir` with the bound port once listening, then runs until the process ends. False when the
-// address can't be bound.
-bool http_dinle(VakitServisi& servis, const std::string& makine, int port, int is_parcacigi,
-                const std::function<void(int)>& hazir);
+// The open connections of the server, in all and per client address, with their limits. Every
+// worker thread calls it; one lock guards the counts.
+class BaglantiSayaci {
+ public:
+  // `en_cok`: connections in all; `adres_basina`: per client address, 0 means no such limit.
+  BaglantiSayaci(int en_cok, int adres_basina);
+
+  // Counts a new connection from `adres`; false, and nothing counted, when that would pass a
+  // limit.
+  bool ekle(const std::string& adres);
+  // Ends a connection that `ekle` counted.
+  void cikar(const std::string& adres);
+
+ private:
+  const int _en_cok;
+  const int _adres_basina;
+  std::mutex _kilit;
+  int _toplam = 0;                                 // guarded by _kilit
+  std::unordered_map<std::string, int> _adresler;  // guarded by _kilit; only addresses above 0
+};
+
+// Connections the server keeps open at once, in all.
+inline constexpr int EN_COK_BAGLANTI = 2048;
+
+struct HttpSecenekleri {
+  int is_parcacigi = 2;             // worker threads
+  int adres_basina_baglanti = 256;  // open connections per client address; 0: no limit
+};
+
+// Serves `servis` over HTTP on `makine`:`port` (0: a free port). Calls `hazir` with the bound port
+// once listening, then runs until the process ends. False when the address can't be bound.
+bool http_dinle(VakitServisi& servis, const std::string& makine, int port,
+                const HttpSecenekleri& secenekler, const std::function<void(int)>& hazir);
 
 }  // namespace telvaru

@@ -1,5 +1,5 @@
 // The request handling of telvaru-vakit-servisi: the day's table of answers, the per-address
-// request limit, and the service's error bodies for every bad request.
+// request limit, the connection count, and the service's error bodies for every bad request.
 #include "vakit_servisi.hpp"
 
 #include <algorithm>
@@ -75,6 +75,31 @@ bool VakitServisi::_izin_ver(const std::string& adres) {
   if (k.jeton < 1) return false;
   k.jeton -= 1;
   return true;
+}
+
+BaglantiSayaci::BaglantiSayaci(int en_cok, int adres_basina)
+    : _en_cok(en_cok), _adres_basina(adres_basina) {}
+
+bool BaglantiSayaci::ekle(const std::string& adres) {
+  std::lock_guard kilit(_kilit);
+  if (_toplam >= _en_cok) return false;
+  if (_adres_basina > 0) {
+    int& sayi = _adresler[adres];
+    if (sayi >= _adres_basina) return false;  // sayi is above 0: the entry was there
+    ++sayi;
+  }
+  ++_toplam;
+  return true;
+}
+
+void BaglantiSayaci::cikar(const std::string& adres) {
+  std::lock_guard kilit(_kilit);
+  --_toplam;
+  if (_adres_basina > 0) {
+    if (auto it = _adresler.find(adres); it != _adresler.end() && --it->second <= 0) {
+      _adresler.erase(it);
+    }
+  }
 }
 
 }  // namespace telvaru

@@ -101,6 +101,33 @@ TEST(YerelKaynak, ListelerVeVakitler) {
   }
 }
 
+// The day keys of a times answer for any year a date can hold: four digits at least, a sign for
+// years before zero, never a byte outside the digits.
+TEST(YerelKaynak, GunAnahtariHerYilIcin) {
+  struct Ornek {
+    Gun gun;
+    const char* anahtar;
+  };
+  const Ornek ornekler[] = {
+      {Gun{year{2026}, month{12}, day{15}}, "2026-12-15"},
+      {Gun{year{1900}, month{1}, day{1}}, "1900-01-01"},
+      {Gun{year{999}, month{3}, day{9}}, "0999-03-09"},
+      {Gun{year{0}, month{12}, day{31}}, "0000-12-31"},
+      {Gun{year{-1}, month{1}, day{1}}, "-0001-01-01"},
+      {Gun{year{-32767}, month{1}, day{1}}, "-32767-01-01"},
+      {Gun{year{12345}, month{6}, day{30}}, "12345-06-30"},
+      {Gun{year{32767}, month{12}, day{31}}, "32767-12-31"},
+  };
+  const YerIlce& ilce = *yer_verisi().ilce(9541);
+  for (const Ornek& o : ornekler) {
+    const std::string govde = vakitler_govdesi(ilce, o.gun, 1);
+    EXPECT_EQ(govde.find('\0'), std::string::npos) << o.anahtar;
+    const Json j = Json::parse(govde);
+    ASSERT_EQ(j.at("gunler").size(), 1u) << o.anahtar;
+    EXPECT_EQ(j.at("gunler").begin().key(), o.anahtar);
+  }
+}
+
 struct HataOrnegi {
   const char* yol;
   int http;
