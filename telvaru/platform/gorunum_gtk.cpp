@@ -67,6 +67,25 @@ GdkRGBA renk(const std::string& metin) {
 
 }  // namespace
 
+namespace {
+
+// The web and network processes free their caches (and the web process collects garbage) once
+// they hold more than a page like ours needs; the engine's default limit is the machine's memory.
+// In megabytes of each process's own memory: above the conservative share caches go, above the
+// strict one more at once. Never killed.
+WebKitMemoryPressureSettings* bellek_siniri() {
+  WebKitMemoryPressureSettings* s = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(s, 64);
+  // The strict share first: the conservative one must stay below it.
+  webkit_memory_pressure_settings_set_strict_threshold(s, 0.75);
+  webkit_memory_pressure_settings_set_conservative_threshold(s, 0.5);
+  webkit_memory_pressure_settings_set_kill_threshold(s, 0);
+  webkit_memory_pressure_settings_set_poll_interval(s, 10);
+  return s;
+}
+
+}  // namespace
+
 Gorunum::Gorunum(GorunumAyarlari a, KopruIletisi k) : ayarlar(std::move(a)), kopru(std::move(k)) {
   if (!ayarlar.izinli_klasor.empty()) {
     if (char* uri = g_filename_to_uri(ayarlar.izinli_klasor.c_str(), nullptr, nullptr)) {
@@ -76,6 +95,8 @@ Gorunum::Gorunum(GorunumAyarlari a, KopruIletisi k) : ayarlar(std::move(a)), kop
     }
   }
 
+  WebKitMemoryPressureSettings* bellek = bellek_siniri();
+  webkit_website_data_manager_set_memory_pressure_settings(bellek);
   WebKitWebsiteDataManager* veri = nullptr;
   if (ayarlar.gizli_mod || ayarlar.depo.empty()) {
     veri = webkit_website_data_manager_new_ephemeral();
@@ -84,7 +105,9 @@ Gorunum::Gorunum(GorunumAyarlari a, KopruIletisi k) : ayarlar(std::move(a)), kop
     veri = webkit_website_data_manager_new("base-data-directory", ayarlar.depo.c_str(),
                                            "base-cache-directory", onbellek.c_str(), nullptr);
   }
-  _baglam = webkit_web_context_new_with_website_data_manager(veri);
+  _baglam = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", veri,
+                                            "memory-pressure-settings", bellek, nullptr));
+  webkit_memory_pressure_settings_free(bellek);
   g_object_unref(veri);
   // The least memory: the page is one local document.
   webkit_web_context_set_cache_model(_baglam, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -175,6 +198,28 @@ void Gorunum::_suzgec_kur(WebKitUserContentManager* icerik) {
   g_free(klasor);
 }
 
+namespace {
+
+void hafif_ayarlar(WebKitSettings* ayar) {
+  // The page is one small local document: drawn without the GPU (so neither process sets up
+  // OpenGL, which on a machine without one loads Mesa's software renderer), and without the
+  // engine's parts it never uses.
+  webkit_settings_set_hardware_acceleration_policy(ayar, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_webgl(ayar, FALSE);
+  webkit_settings_set_enable_2d_canvas_acceleration(ayar, FALSE);
+  webkit_settings_set_enable_webaudio(ayar, FALSE);
+  webkit_settings_set_enable_media(ayar, FALSE);
+  webkit_settings_set_enable_media_stream(ayar, FALSE);
+  webkit_settings_set_enable_mediasource(ayar, FALSE);
+  webkit_settings_set_enable_encrypted_media(ayar, FALSE);
+  webkit_settings_set_enable_webrtc(ayar, FALSE);
+  webkit_settings_set_enable_page_cache(ayar, FALSE);
+  webkit_settings_set_enable_html5_database(ayar, FALSE);
+  webkit_settings_set_enable_html5_local_storage(ayar, FALSE);
+}
+
+}  // namespace
+
 void Gorunum::olustur() {
   WebKitUserContentManager* icerik = webkit_user_content_manager_new();
   _suzgec_kur(icerik);
@@ -203,6 +248,7 @@ void Gorunum::olustur() {
   webkit_settings_set_javascript_can_open_windows_automatically(ayar, FALSE);
   webkit_settings_set_allow_file_access_from_file_urls(ayar, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(ayar, FALSE);
+  hafif_ayarlar(ayar);
 
   _gorunum = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", _baglam, "user-content-manager", icerik, "settings",
