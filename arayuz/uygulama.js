@@ -1,5 +1,5 @@
-// The page's main script: once the bridge is ready it calls "baslangic" once, then "durum" every
-// second, and redraws the "Bugün" view from the status record, showing its texts as they are.
+// The page's main script: once the bridge is ready it calls "baslangic" once and, beside it, "durum"
+// every second, and redraws the "Bugün" view from the status record, showing its texts as they are.
 "use strict";
 
 const sayfa = {
@@ -248,6 +248,9 @@ async function basla() {
   sayfa._nesil += 1;
   const nesil = sayfa._nesil;
   clearTimeout(sayfa._dongu);
+  // The status is asked for at once, beside the start record: the first drawing waits for its own
+  // answer only.
+  durumu_al(nesil);
   const b = await cagir("baslangic");
   if (nesil !== sayfa._nesil) return;
   if (b.ok) {
@@ -257,7 +260,6 @@ async function basla() {
   } else {
     hata_goster(b.mesaj);
   }
-  durumu_al(nesil);
 }
 
 // ---- Buttons
