@@ -54,6 +54,7 @@ def _hata(mesaj, _asil=masaustu.hata):
 
 
 PROGRAM_CIKTISI = []
+ZORLA = [0]  # hidden windows (with a tray) still running after their grace period, then killed
 masaustu.hata = _hata
 
 
@@ -157,13 +158,18 @@ def gizle(program):
 
 def bekleme_sonuna_kadar_gizle(program):
     """Hidden after the grace period: no window process left."""
+    pencere = masaustu.pencere_sureci(program.pid)
     if IZLEYICI:
-        masaustu.bekle(lambda: masaustu.pencere_kapat("Telvaru"), 10, "pencere kapatılamadı")
-    else:
-        pencere = masaustu.pencere_sureci(program.pid)
-        if pencere:
-            os.kill(pencere, signal.SIGKILL)
-    masaustu.bekle(lambda: masaustu.pencere_sureci(program.pid) is None, BEKLEME_SN + 20,
+        masaustu.pencere_kapat("Telvaru")
+        son = time.monotonic() + BEKLEME_SN + 10
+        while masaustu.pencere_sureci(program.pid) is not None and time.monotonic() < son:
+            time.sleep(0.1)
+    if pencere and masaustu.pencere_sureci(program.pid) is not None:
+        # Without a tray, or a window that outlived its grace period (counted in the result).
+        if IZLEYICI:
+            ZORLA[0] += 1
+        os.kill(pencere, signal.SIGKILL)
+    masaustu.bekle(lambda: masaustu.pencere_sureci(program.pid) is None, 20,
                    "pencere süreci bitmedi")
     # The web process and its helpers go with it.
     masaustu.bekle(lambda: len(agac(program.pid)) == 1, 20, "pencerenin yan süreçleri bitmedi")
@@ -236,6 +242,7 @@ def main():
         program.send_signal(signal.SIGTERM)
         sonuc["cikis_durumu"] = program.wait(timeout=30)
         sonuc["tepsi"] = bool(IZLEYICI)
+        sonuc["bekleme_sonrasi_oldurulen"] = ZORLA[0]
         sonuc["yuk"] = os.getloadavg()
         damgalar = sonuc.pop("gizliden_gosterme_damgalari")
         print(json.dumps(sonuc, indent=1, ensure_ascii=False))
