@@ -4,6 +4,7 @@
 
 const SVG_AD = "http://www.w3.org/2000/svg";
 const GUN_DK = 1440;
+const EGRI_GENISLIK = 300; // the curve's drawing width in SVG units
 
 function $(kimlik) {
   return document.getElementById(kimlik);
@@ -72,7 +73,7 @@ function duzgun_adimlar(adimlar) {
 // day before's last step is in force. simdi_dk marks the current minute, baslatanlar the steps
 // that start the music.
 function egri_ciz(kap, adimlar, secenek = {}) {
-  const G = 300;
+  const G = EGRI_GENISLIK;
   const Y = secenek.yukseklik || 86;
   const ust = 8;
   const alt = Y - 20;
@@ -109,9 +110,21 @@ function egri_ciz(kap, adimlar, secenek = {}) {
     }
   }
 
-  if (Number.isFinite(secenek.simdi_dk)) {
-    const xs = x(secenek.simdi_dk);
-    svg.appendChild(svg_oge("line", { x1: xs, x2: xs, y1: ust - 4, y2: alt, class: "egri-simdi" }));
-  }
+  const simdi = svg_oge("line", { y1: ust - 4, y2: alt, class: "egri-simdi" });
+  svg.appendChild(simdi);
   kap.replaceChildren(svg);
+  egri_simdi(kap, secenek.simdi_dk);
+}
+
+// Moves the curve's line of the current minute (hidden when the minute is not known).
+function egri_simdi(kap, simdi_dk) {
+  const cizgi = kap.querySelector(".egri-simdi");
+  if (!cizgi) return;
+  const var_mi = Number.isFinite(simdi_dk);
+  const xs = var_mi ? String((simdi_dk / GUN_DK) * EGRI_GENISLIK) : "0";
+  if (cizgi.getAttribute("x1") !== xs) {
+    cizgi.setAttribute("x1", xs);
+    cizgi.setAttribute("x2", xs);
+  }
+  if (cizgi.hasAttribute("hidden") === var_mi) cizgi.toggleAttribute("hidden", !var_mi);
 }

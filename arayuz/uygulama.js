@@ -1,5 +1,5 @@
-// The page's main script: once the bridge is ready it calls "baslangic" once, then "durum" every
-// second, and redraws the "Bugün" view from the status record, showing its texts as they are.
+// The page's main script: once the bridge is ready it calls "baslangic" once and, beside it, "durum"
+// every second, and redraws the "Bugün" view from the status record, showing its texts as they are.
 "use strict";
 
 const sayfa = {
@@ -96,10 +96,13 @@ function program_ozetini_ciz(p) {
   goster($("program-baslat-satir"), !!p.acik && !!p.baslat);
   yaz($("program-baslat-alt"), p.baslat_alt);
   sinif($("program-egri"), "kapali", !p.acik);
-  const anahtar = JSON.stringify([p.adimlar, p.simdi_dk, p.baslatanlar]);
+  // The curve is drawn again when the program changes; a new minute moves only its "now" line.
+  const anahtar = JSON.stringify([p.adimlar, p.baslatanlar]);
   if (anahtar !== _son_egri) {
     _son_egri = anahtar;
     egri_ciz($("program-egri"), p.adimlar, { simdi_dk: p.simdi_dk, baslatanlar: p.baslatanlar });
+  } else {
+    egri_simdi($("program-egri"), p.simdi_dk);
   }
 }
 
@@ -132,19 +135,32 @@ function uyarilari_ciz(uyarilar) {
   }
 }
 
+// Each part of the view is drawn again only when its part of the record changed: most seconds the
+// record differs from the last one in the progress of the next pause at most, and the rest of the
+// page is not touched.
+const _cizilen = {}; // part → the JSON of what it was drawn from last
+function _degisti(parca, ...veri) {
+  const anahtar = JSON.stringify(veri);
+  if (_cizilen[parca] === anahtar) return false;
+  _cizilen[parca] = anahtar;
+  return true;
+}
+
 function durumu_ciz(d) {
   sayfa.durum = d;
-  yaz($("saat"), d.saat);
-  yaz($("tarih"), d.tarih);
-  yaz($("konum"), d.konum ? d.konum : "İlçe seçin");
-  sinif($("konum"), "bos", !d.konum);
-  uyarilari_ciz(d.uyarilar);
-  ezani_ciz(d.ezan);
-  sonrakini_ciz(d.sonraki);
-  vakitleri_ciz(d.vakitler, d.ezan);
-  program_ozetini_ciz(d.program);
-  program_durumdan(d.program);
-  ayarlar_durumdan(d);
+  if (_degisti("ust", d.saat, d.tarih, d.konum)) {
+    yaz($("saat"), d.saat);
+    yaz($("tarih"), d.tarih);
+    yaz($("konum"), d.konum ? d.konum : "İlçe seçin");
+    sinif($("konum"), "bos", !d.konum);
+  }
+  if (_degisti("uyarilar", d.uyarilar)) uyarilari_ciz(d.uyarilar);
+  if (_degisti("ezan", d.ezan)) ezani_ciz(d.ezan);
+  if (_degisti("sonraki", d.sonraki)) sonrakini_ciz(d.sonraki);
+  if (_degisti("vakitler", d.vakitler, !!d.ezan && !d.ezan.test)) vakitleri_ciz(d.vakitler, d.ezan);
+  if (_degisti("program", d.program)) program_ozetini_ciz(d.program);
+  program_durumdan(d.program); // keeps its own key, and holds a just-saved draft for a while
+  if (_degisti("vakit_adlari", _vakit_adlari())) ayarlar_durumdan(d);
   document.body.dataset.hazir = "evet";
 }
 
@@ -232,6 +248,9 @@ async function basla() {
   sayfa._nesil += 1;
   const nesil = sayfa._nesil;
   clearTimeout(sayfa._dongu);
+  // The status is asked for at once, beside the start record: the first drawing waits for its own
+  // answer only.
+  durumu_al(nesil);
   const b = await cagir("baslangic");
   if (nesil !== sayfa._nesil) return;
   if (b.ok) {
@@ -241,7 +260,6 @@ async function basla() {
   } else {
     hata_goster(b.mesaj);
   }
-  durumu_al(nesil);
 }
 
 // ---- Buttons

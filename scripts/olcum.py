@@ -1,23 +1,30 @@
 #!/usr/bin/python3
 """Measures the desktop program (run by scripts/olcum.sh inside a private X server).
 
-Figures, for the whole program (telvaru and every process below it, PSS from
-/proc/PID/smaps_rollup):
-  - PSS while hidden after the grace period, and while shown;
+Figures, for the whole program (telvaru and every process below it):
+  - memory while hidden after the grace period, and while shown (8 s after the show request): PSS
+    and its anonymous part per process (from /proc/PID/smaps_rollup), the share of Mesa's
+    software renderer in it (libLLVM, the DRI/gallium drivers, from /proc/PID/smaps), and the
+    total;
   - time from a show request (a second start of telvaru) to the page's first drawn status,
-    from hidden (no window process) and within the grace period (window process still there);
-  - CPU time while hidden, as a share of one core.
+    from hidden (no window process) and within the grace period (window process still there),
+    each taken TEKRAR times (default 3), with the window program's time stamps (TELVARU_OLCUM)
+    of the first show from hidden, relative to the request;
+  - CPU time while hidden and while shown and idle (60 s each), as a share of one core.
 With a tray host (the argument --tepsi WATCHER_SCRIPT, run inside dbus-run-session) the program
 starts hidden and is hidden through the close button; without one the program starts shown, and
 the hidden state after the grace period is reached by ending the window process, which is what the
 grace period's end does, while "within the grace period" is a minimised window shown again.
 
 Usage: olcum.py BIN_FOLDER SOURCE_FOLDER [--tepsi WATCHER_SCRIPT]
+Environment: OLCUM_TEKRAR (show repeats, default 3), OLCUM_CPU_SN (seconds of each CPU
+measurement, default 60).
 """
 import json
 import os
 import shutil
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -31,7 +38,11 @@ BIN, KAYNAK = sys.argv[1], sys.argv[2]
 IZLEYICI = sys.argv[4] if len(sys.argv) > 4 and sys.argv[3] == "--tepsi" else None
 masaustu.BIN, masaustu.KAYNAK = BIN, KAYNAK
 BEKLEME_SN = 3
+TEKRAR = int(os.environ.get("OLCUM_TEKRAR", "3"))
+CPU_SN = float(os.environ.get("OLCUM_CPU_SN", "60"))
 HZ = os.sysconf("SC_CLK_TCK")
+# Mesa's software renderer: what a process maps once it sets up OpenGL/EGL.
+MESA = ("libLLVM", "_dri.so", "libgallium", "libEGL_mesa", "libGLX_mesa", "libglapi")
 
 
 def _hata(mesaj, _asil=masaustu.hata):
@@ -43,6 +54,7 @@ def _hata(mesaj, _asil=masaustu.hata):
 
 
 PROGRAM_CIKTISI = []
+ZORLA = [0]  # hidden windows (with a tray) still running after their grace period, then killed
 masaustu.hata = _hata
 
 
@@ -54,17 +66,45 @@ def agac(pid):
     return hepsi
 
 
+def surec_adi(pid):
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            return os.path.basename(f.read().split(b"\0")[0].decode(errors="replace"))
+    except OSError:
+        return "?"
+
+
+def bellek(pid):
+    """{"ad", "pss_kb", "anon_kb", "mesa_kb"} of one process (zeros when it is gone)."""
+    b = {"ad": surec_adi(pid), "pss_kb": 0, "anon_kb": 0, "mesa_kb": 0}
+    try:
+        with open("/proc/%d/smaps_rollup" % pid) as f:
+            for satir in f:
+                if satir.startswith("Pss:"):
+                    b["pss_kb"] = int(satir.split()[1])
+                elif satir.startswith("Pss_Anon:"):
+                    b["anon_kb"] = int(satir.split()[1])
+        mesa = False
+        with open("/proc/%d/smaps" % pid) as f:
+            for satir in f:
+                alanlar = satir.split()
+                if "-" in alanlar[0] and ":" not in alanlar[0]:
+                    mesa = len(alanlar) >= 6 and any(m in alanlar[5] for m in MESA)
+                    if mesa and os.environ.get("OLCUM_MESA_AYRINTI"):
+                        print("mesa", b["ad"], alanlar[5], file=sys.stderr)
+                elif mesa and alanlar[0] == "Pss:":
+                    b["mesa_kb"] += int(alanlar[1])
+    except OSError:
+        pass
+    return b
+
+
+def bellekler(pid):
+    return [bellek(p) for p in agac(pid)]
+
+
 def pss_kb(pid):
-    toplam = 0
-    for p in agac(pid):
-        try:
-            with open("/proc/%d/smaps_rollup" % p) as f:
-                for satir in f:
-                    if satir.startswith("Pss:"):
-                        toplam += int(satir.split()[1])
-        except OSError:
-            pass
-    return toplam
+    return sum(b["pss_kb"] for b in bellekler(pid))
 
 
 def cpu_tik(pid):
@@ -79,19 +119,71 @@ def cpu_tik(pid):
     return toplam
 
 
-def olcum_zamanlari(cikti, ne):
+def cpu_yuzde(pid, sure):
+    c0, t0 = cpu_tik(pid), time.monotonic()
+    time.sleep(sure)
+    c1, t1 = cpu_tik(pid), time.monotonic()
+    return 100.0 * (c1 - c0) / HZ / (t1 - t0)
+
+
+def olcum_satirlari(cikti):
+    """[(name, seconds)] of the program's and the window program's "olcum NAME USEC" lines."""
     with cikti.kilit:
-        return [int(s.split()[2]) for s in cikti.satirlar if s.startswith("olcum " + ne)]
+        return [(s.split()[1], int(s.split()[2]) / 1e6) for s in cikti.satirlar
+                if s.startswith("olcum ") and len(s.split()) == 3]
+
+
+def olcum_zamanlari(cikti, ne):
+    return [t for ad, t in olcum_satirlari(cikti) if ad == ne]
 
 
 def goster_ve_olc(telvaru, ortam, cikti):
-    """Asks for the window with a second start; seconds until the page drew a status."""
-    once = len(olcum_zamanlari(cikti, "durum_cizildi"))
+    """Asks for the window with a second start; (seconds until the page drew a status, the time
+    stamps that came since the request, relative to it)."""
+    once = len(olcum_satirlari(cikti))
+    sayi = len(olcum_zamanlari(cikti, "durum_cizildi"))
     t0 = time.monotonic()
     subprocess.run([telvaru], env=ortam, capture_output=True, timeout=20, check=True)
-    masaustu.bekle(lambda: len(olcum_zamanlari(cikti, "durum_cizildi")) > once, 60,
+    masaustu.bekle(lambda: len(olcum_zamanlari(cikti, "durum_cizildi")) > sayi, 60,
                    "sayfa durumu çizmedi")
-    return olcum_zamanlari(cikti, "durum_cizildi")[-1] / 1e6 - t0
+    damgalar = [(ad, round(t - t0, 3)) for ad, t in olcum_satirlari(cikti)[once:]]
+    return olcum_zamanlari(cikti, "durum_cizildi")[-1] - t0, damgalar
+
+
+def gizle(program):
+    """Hides the window (with a tray) or minimises it (without)."""
+    masaustu.pencere_kapat("Telvaru")
+    time.sleep(0.5)
+
+
+def bekleme_sonuna_kadar_gizle(program):
+    """Hidden after the grace period: no window process left."""
+    pencere = masaustu.pencere_sureci(program.pid)
+    if IZLEYICI:
+        masaustu.pencere_kapat("Telvaru")
+        son = time.monotonic() + BEKLEME_SN + 10
+        while masaustu.pencere_sureci(program.pid) is not None and time.monotonic() < son:
+            time.sleep(0.1)
+    if pencere and masaustu.pencere_sureci(program.pid) is not None:
+        # Without a tray, or a window that outlived its grace period (counted in the result).
+        if IZLEYICI:
+            ZORLA[0] += 1
+        os.kill(pencere, signal.SIGKILL)
+    masaustu.bekle(lambda: masaustu.pencere_sureci(program.pid) is None, 20,
+                   "pencere süreci bitmedi")
+    # The web process and its helpers go with it.
+    masaustu.bekle(lambda: len(agac(program.pid)) == 1, 20, "pencerenin yan süreçleri bitmedi")
+
+
+def tablo(surecler):
+    satirlar = ["| process | PSS MB | anonymous MB | Mesa MB |", "|---|---|---|---|"]
+    for b in sorted(surecler, key=lambda b: -b["pss_kb"]):
+        satirlar.append("| %s | %.1f | %.1f | %.1f |" % (b["ad"], b["pss_kb"] / 1024,
+                                                        b["anon_kb"] / 1024, b["mesa_kb"] / 1024))
+    satirlar.append("| total (%d processes) | %.1f | %.1f | %.1f |" % (
+        len(surecler), sum(b["pss_kb"] for b in surecler) / 1024,
+        sum(b["anon_kb"] for b in surecler) / 1024, sum(b["mesa_kb"] for b in surecler) / 1024))
+    return "\n".join(satirlar)
 
 
 def main():
@@ -120,29 +212,43 @@ def main():
         else:
             masaustu.bekle(lambda: olcum_zamanlari(cikti, "durum_cizildi"), 60, "ilk çizim yok")
             time.sleep(2)
-            os.kill(masaustu.pencere_sureci(program.pid), signal.SIGKILL)
-            masaustu.bekle(lambda: masaustu.pencere_sureci(program.pid) is None, 15,
-                           "pencere süreci bitmedi")
+            bekleme_sonuna_kadar_gizle(program)
         time.sleep(BEKLEME_SN + 5)
-        sonuc["gizli_pss_mb"] = pss_kb(program.pid) / 1024
-        c0, t0 = cpu_tik(program.pid), time.monotonic()
-        time.sleep(60)
-        c1, t1 = cpu_tik(program.pid), time.monotonic()
-        sonuc["gizli_cpu_yuzde"] = 100.0 * (c1 - c0) / HZ / (t1 - t0)
+        gizli = bellekler(program.pid)
+        sonuc["gizli_pss_mb"] = round(sum(b["pss_kb"] for b in gizli) / 1024, 1)
+        sonuc["gizli_cpu_yuzde"] = round(cpu_yuzde(program.pid, CPU_SN), 3)
 
-        sonuc["gizliden_gosterme_sn"] = goster_ve_olc(telvaru, ortam, cikti)
-        time.sleep(5)
-        sonuc["gorunur_pss_mb"] = pss_kb(program.pid) / 1024
-        sonuc["gorunur_surec_sayisi"] = len(agac(program.pid))
-
-        masaustu.pencere_kapat("Telvaru")  # hidden with a tray, minimised without
-        time.sleep(0.5)
-        sonuc["bekleme_icinde_gosterme_sn"] = goster_ve_olc(telvaru, ortam, cikti)
+        gizliden, bekleme_icinde = [], []
+        for i in range(TEKRAR):
+            sure, damgalar = goster_ve_olc(telvaru, ortam, cikti)
+            gizliden.append(round(sure, 3))
+            if i == 0:
+                sonuc["gizliden_gosterme_damgalari"] = damgalar
+                time.sleep(max(0.0, 8 - sure))
+                gorunur = bellekler(program.pid)
+                sonuc["gorunur_pss_mb"] = round(sum(b["pss_kb"] for b in gorunur) / 1024, 1)
+                sonuc["gorunur_surec_sayisi"] = len(gorunur)
+                sonuc["gorunur_cpu_yuzde"] = round(cpu_yuzde(program.pid, CPU_SN), 3)
+            gizle(program)  # hidden with a tray, minimised without
+            sure, _ = goster_ve_olc(telvaru, ortam, cikti)
+            bekleme_icinde.append(round(sure, 3))
+            if i + 1 < TEKRAR:
+                bekleme_sonuna_kadar_gizle(program)
+        sonuc["gizliden_gosterme_sn"] = gizliden
+        sonuc["gizliden_gosterme_ortanca_sn"] = statistics.median(gizliden)
+        sonuc["bekleme_icinde_gosterme_sn"] = bekleme_icinde
+        sonuc["bekleme_icinde_gosterme_ortanca_sn"] = statistics.median(bekleme_icinde)
 
         program.send_signal(signal.SIGTERM)
         sonuc["cikis_durumu"] = program.wait(timeout=30)
         sonuc["tepsi"] = bool(IZLEYICI)
+        sonuc["bekleme_sonrasi_oldurulen"] = ZORLA[0]
+        sonuc["yuk"] = os.getloadavg()
+        damgalar = sonuc.pop("gizliden_gosterme_damgalari")
         print(json.dumps(sonuc, indent=1, ensure_ascii=False))
+        print("\ntime stamps of the first show from hidden (s after the request):\n" +
+              "  ".join("%s %.3f" % d for d in damgalar))
+        print("\nshown:\n" + tablo(gorunur) + "\n\nhidden:\n" + tablo(gizli))
     finally:
         if program and program.poll() is None:
             program.kill()

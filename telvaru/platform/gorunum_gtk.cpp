@@ -181,6 +181,28 @@ void Gorunum::_suzgec_kur(WebKitUserContentManager* icerik) {
   g_free(klasor);
 }
 
+namespace {
+
+void hafif_ayarlar(WebKitSettings* ayar) {
+  // The page is one small local document: drawn without the GPU (so neither process sets up
+  // OpenGL, which on a machine without one loads Mesa's software renderer), and without the
+  // engine's parts it never uses.
+  webkit_settings_set_hardware_acceleration_policy(ayar, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_webgl(ayar, FALSE);
+  webkit_settings_set_enable_2d_canvas_acceleration(ayar, FALSE);
+  webkit_settings_set_enable_webaudio(ayar, FALSE);
+  webkit_settings_set_enable_media(ayar, FALSE);
+  webkit_settings_set_enable_media_stream(ayar, FALSE);
+  webkit_settings_set_enable_mediasource(ayar, FALSE);
+  webkit_settings_set_enable_encrypted_media(ayar, FALSE);
+  webkit_settings_set_enable_webrtc(ayar, FALSE);
+  webkit_settings_set_enable_page_cache(ayar, FALSE);
+  webkit_settings_set_enable_html5_database(ayar, FALSE);
+  webkit_settings_set_enable_html5_local_storage(ayar, FALSE);
+}
+
+}  // namespace
+
 void Gorunum::olustur() {
   WebKitUserContentManager* icerik = webkit_user_content_manager_new();
   _suzgec_kur(icerik);
@@ -209,6 +231,7 @@ void Gorunum::olustur() {
   webkit_settings_set_javascript_can_open_windows_automatically(ayar, FALSE);
   webkit_settings_set_allow_file_access_from_file_urls(ayar, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(ayar, FALSE);
+  hafif_ayarlar(ayar);
 
   _gorunum = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", _baglam, "user-content-manager", icerik, "settings",

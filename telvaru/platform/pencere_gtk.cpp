@@ -11,6 +11,7 @@
 #include "telvaru/platform/gorunum_gtk.hpp"
 
 #include <glib-unix.h>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,6 +51,13 @@ Durum d;
 void olcum_yaz(const char* ne) {
   std::fprintf(stderr, "olcum %s %lld\n", ne, static_cast<long long>(g_get_monotonic_time()));
   std::fflush(stderr);
+}
+
+// Gives the heap's free pages back to the system: after the page has loaded much of what the
+// start allocated is free again, and while hidden the window keeps only what it needs.
+gboolean bellegi_birak(gpointer) {
+  malloc_trim(0);
+  return G_SOURCE_REMOVE;
 }
 
 void yaz(const Json& ileti) {
@@ -147,6 +155,7 @@ gboolean cizildi(GtkWidget*, GdkFrameClock*, gpointer) {
 
 void ac(const Json& j) {
   if (d.gorunum) return;
+  if (d.olcum) olcum_yaz("ac");
   GorunumAyarlari a;
   a.baslik = j.value("baslik", a.baslik);
   a.sayfa = j.value("sayfa", std::string());
@@ -167,6 +176,12 @@ void ac(const Json& j) {
   d.gorunum = std::make_unique<Gorunum>(std::move(a), kopru_iletisi, sayfa_coktu);
   d.gorunum->olustur();
   g_signal_connect(d.gorunum->pencere(), "delete-event", G_CALLBACK(kapat_istendi), nullptr);
+  g_signal_connect(d.gorunum->gorunum(), "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent olay, gpointer) {
+                     if (olay == WEBKIT_LOAD_FINISHED)
+                       g_timeout_add_seconds(2, bellegi_birak, nullptr);
+                   }),
+                   nullptr);
   if (d.olcum) {
     olcum_yaz("pencere_olustu");
     g_signal_connect(d.gorunum->gorunum(), "load-changed",
@@ -209,6 +224,7 @@ void isle(const Json& j) {
     }
   } else if (tur == "gizle") {
     gtk_widget_hide(GTK_WIDGET(w));
+    g_timeout_add_seconds(1, bellegi_birak, nullptr);
   } else if (tur == "kucult") {
     if (!gtk_widget_get_visible(GTK_WIDGET(w))) gtk_widget_show(GTK_WIDGET(w));
     gtk_window_iconify(w);
@@ -282,6 +298,12 @@ int main(int argc, char** argv) {
   // Without compositing the web view draws in software: about a quarter less memory, and it
   // renders the page correctly.
   g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+  // GTK sets up no OpenGL (nothing here draws with it; on a machine without a GPU that is Mesa's
+  // software renderer), and a few malloc arenas serve the many threads of this process and of
+  // WebKit's processes, which inherit the variable.
+  g_setenv("GDK_GL", "disable", FALSE);
+  g_setenv("MALLOC_ARENA_MAX", "2", FALSE);
+  mallopt(M_ARENA_MAX, 2);
   bool ekran_sorusu = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--ekranlar") == 0) ekran_sorusu = true;
@@ -301,11 +323,12 @@ int main(int argc, char** argv) {
                  "telvaru-pencere, Telvaru'nun penceresidir ve telvaru tarafından başlatılır.\n");
     return 2;
   }
+  d.olcum = std::getenv("TELVARU_OLCUM") != nullptr;
+  if (d.olcum) olcum_yaz("basladi");
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "telvaru-pencere: ekrana bağlanılamadı\n");
     return 1;
   }
-  d.olcum = std::getenv("TELVARU_OLCUM") != nullptr;
   if (d.olcum) olcum_yaz("gtk_hazir");
 
   if (otomasyon_acik) {

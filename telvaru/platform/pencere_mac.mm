@@ -218,6 +218,9 @@ class MacKatmani final : public GorunumKatmani {
     ayar.websiteDataStore = a.gizli_mod ? [WKWebsiteDataStore nonPersistentDataStore]
                                         : [WKWebsiteDataStore defaultDataStore];
     ayar.preferences.javaScriptCanOpenWindowsAutomatically = NO;
+    // A small local page without media: nothing plays by itself or goes to AirPlay.
+    ayar.mediaTypesRequiringUserActionForPlayback = WKAudiovisualMediaTypeAll;
+    ayar.allowsAirPlayForMediaPlayback = NO;
     if (a.hata_ayiklama)
       [ayar.preferences setValue:[NSNumber numberWithBool:YES] forKey:@"developerExtrasEnabled"];
     WKUserContentController* icerik = [[WKUserContentController alloc] init];

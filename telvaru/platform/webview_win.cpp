@@ -223,6 +223,13 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
           if (auto ic = zayif.lock()) ic->ortam_hazir(n, sonuc, o);
           return S_OK;
         });
+    // A small static local page: drawn without the GPU and in one renderer process. This is the
+    // documented variable for the environment options' AdditionalBrowserArguments; a list the
+    // user set stays as it is.
+    if (::GetEnvironmentVariableW(L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", nullptr, 0) == 0) {
+      ::SetEnvironmentVariableW(L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS",
+                                L"--disable-gpu --renderer-process-limit=1");
+    }
     const std::wstring depo = a.depo.wstring();
     const HRESULT sonuc = yukleyici ? yukleyici(nullptr, depo.c_str(), nullptr, bitti)
                                     : ic_olustur(true, 0, depo.c_str(), nullptr, bitti);

@@ -54,7 +54,17 @@ typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
 - (void)removeScriptMessageHandlerForName:(NSString*)name;
 @end
 
+typedef NS_OPTIONS(NSUInteger, WKAudiovisualMediaTypes) {
+  WKAudiovisualMediaTypeNone = 0,
+  WKAudiovisualMediaTypeAudio = 1 << 0,
+  WKAudiovisualMediaTypeVideo = 1 << 1,
+  WKAudiovisualMediaTypeAll = NSUIntegerMax
+};
+
 @interface WKWebViewConfiguration : NSObject
+@property(nonatomic) WKAudiovisualMediaTypes mediaTypesRequiringUserActionForPlayback;
+@property(nonatomic) BOOL allowsAirPlayForMediaPlayback;
+@property(nonatomic) BOOL suppressesIncrementalRendering;
 @property(nonatomic, strong) WKWebsiteDataStore* websiteDataStore;
 @property(nonatomic, strong) WKPreferences* preferences;
 @property(nonatomic, strong) WKUserContentController* userContentController;
