@@ -16,6 +16,8 @@ PAKETLER=(
   g++-mingw-w64-x86-64-posix wine wine64 nsis
   # macOS: the syntax check of the Objective-C++ files against GNUstep's AppKit headers.
   clang libgnustep-gui-dev gnustep-make
+  # The fuzz targets of the bridge message and the address rule (scripts/fuzz.sh): libFuzzer.
+  libclang-rt-14-dev
 )
 # The page's tests run under node with npm; a node that already brings its own npm is kept.
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then

@@ -1,9 +1,10 @@
-// The in-process web-view toolkit: the address rule, the bridge's messages and answers, and the
+// The in-process web-view toolkit: the address rule and the bridge's messages applied, and the
 // window's requests turned into main-thread jobs for the system's window layer.
 #include "telvaru/gorunum_takimi.hpp"
 
 #include "telvaru/konsol.hpp"
 #include "telvaru/pencere_protokolu.hpp"
+#include "telvaru/sayfa_adresi.hpp"
 
 #include <exception>
 #include <fstream>
@@ -15,24 +16,13 @@ namespace telvaru {
 
 namespace {
 
-constexpr std::string_view DOSYA = "file://";
 constexpr int RED_SINIRI = 20;
-constexpr std::string_view BAGLANTI_YOK = "Programla bağlantı kurulamadı.";
 
 int onaltilik(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-bool esit_harfsiz(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto k = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (k(a[i]) != k(b[i])) return false;
-  }
-  return true;
 }
 
 enum class Istek { GOSTER, ONAR, GIZLE, KUCULT, YOK_ET };
@@ -69,71 +59,6 @@ class GorunumPenceresi final : public ArayuzPenceresi {
 };
 
 }  // namespace
-
-std::optional<std::filesystem::path> adresin_dosyasi(std::string_view adres) {
-  if (adres.size() < DOSYA.size() || !esit_harfsiz(adres.substr(0, DOSYA.size()), DOSYA)) {
-    return std::nullopt;
-  }
-  adres.remove_prefix(DOSYA.size());
-  // The host: none, or this machine by name.
-  const auto bolu = adres.find('/');
-  if (bolu == std::string_view::npos) return std::nullopt;
-  const auto makine = adres.substr(0, bolu);
-  if (!makine.empty() && !esit_harfsiz(makine, "localhost")) return std::nullopt;
-  adres.remove_prefix(bolu);
-  adres = adres.substr(0, adres.find_first_of("?#"));
-  std::string yol;
-  for (std::size_t i = 0; i < adres.size(); ++i) {
-    if (adres[i] != '%') {
-      yol += adres[i];
-      continue;
-    }
-    if (i + 2 >= adres.size()) return std::nullopt;
-    const int ust = onaltilik(adres[i + 1]);
-    const int alt = onaltilik(adres[i + 2]);
-    if (ust < 0 || alt < 0 || (ust == 0 && alt == 0)) return std::nullopt;
-    yol += static_cast<char>(ust * 16 + alt);
-    i += 2;
-  }
-  return std::filesystem::path(std::u8string(yol.begin(), yol.end()));
-}
-
-bool adres_izinli(std::string_view adres, const std::filesystem::path& klasor) {
-  if (adres == "about:blank") return true;
-  const auto dosya = adresin_dosyasi(adres);
-  if (!dosya || klasor.empty()) return false;
-  // Decoded first, then normalised: "%2E%2E" climbs as ".." does. What still climbs after
-  // normalising left the root behind and is refused.
-  const auto yol = dosya->lexically_normal();
-  for (const auto& parca : yol) {
-    if (parca == "..") return false;
-  }
-  const auto kok = klasor.lexically_normal();
-  auto y = yol.begin();
-  for (auto k = kok.begin(); k != kok.end(); ++k) {
-    if (k->empty()) continue;  // the trailing "/" of a folder
-    if (y == yol.end() || *y != *k) return false;
-    ++y;
-  }
-  return true;
-}
-
-std::optional<KopruIstegi> kopru_istegi(std::string_view metin) {
-  if (metin.size() > SATIR_SINIRI) return std::nullopt;
-  Json j = Json::parse(metin, nullptr, false);
-  if (!j.is_object()) return std::nullopt;
-  const auto id = j.find("id");
-  if (id == j.end() || !id->is_number_integer()) return std::nullopt;
-  KopruIstegi istek;
-  istek.id = id->get<long long>();
-  if (const auto c = j.find("cagri"); c != j.end()) istek.cagri = *c;
-  return istek;
-}
-
-std::string cevap_betigi(long long id, const Json& cevap) {
-  return "window.__telvaru_cevap && window.__telvaru_cevap(" + std::to_string(id) + ", " +
-         json_tek_satir(cevap) + ");";
-}
 
 std::optional<Renk> renk_coz(std::string_view metin) {
   if (metin.size() != 7 || metin[0] != '#') return std::nullopt;
@@ -372,7 +297,7 @@ void GorunumTakimi::_bitir() {
 }
 
 bool GorunumTakimi::_gezinme(const std::string& adres, bool yeni_pencere) {
-  if (!yeni_pencere && adres_izinli(adres, _gorunum.klasor)) return true;
+  if (!yeni_pencere && sayfa_adresi_izinli(adres, _gorunum.klasor.string())) return true;
   if (_red < RED_SINIRI) {
     ++_red;
     _log((yeni_pencere ? "Yeni pencere reddedildi: " : "Gezinme reddedildi: ") + adres);
@@ -380,25 +305,35 @@ bool GorunumTakimi::_gezinme(const std::string& adres, bool yeni_pencere) {
   return false;
 }
 
+void GorunumTakimi::_reddet(const std::string& neden) {
+  if (_red < RED_SINIRI) {
+    ++_red;
+    _log("Sayfadan gelen köprü iletisi reddedildi: " + neden);
+  }
+}
+
 void GorunumTakimi::_ileti(const std::string& adres, const std::string& metin) {
   // Only our own page reaches the program (navigation refuses every other anyway); the blank page
   // may be shown but has nothing to ask.
-  const bool bizim = adres != "about:blank" && adres_izinli(adres, _gorunum.klasor);
-  auto istek = bizim ? kopru_istegi(metin) : std::nullopt;
-  if (!istek || !_pencere || !_gorunum_var) {
-    if (_red < RED_SINIRI) {
-      ++_red;
-      _log("Sayfadan gelen köprü iletisi reddedildi.");
-    }
+  if (!kopru_gondereni_izinli(adres, _gorunum.klasor.string())) {
+    _reddet("yabancı sayfa");
     return;
   }
+  if (!_pencere || !_gorunum_var) {
+    _reddet("görünüm yok");
+    return;
+  }
+  auto okunan = kopru_iletisi_oku(metin);
+  if (auto* ret = std::get_if<KopruReddi>(&okunan)) {
+    _reddet(ret->neden);
+    if (ret->id) _katman->betik_calistir(cevap_betigi(*ret->id, ret->cevap));
+    return;
+  }
+  auto istek = std::get<KopruIstegi>(std::move(okunan));
   _cagrilari_topla(false);
   const long long oturum = _oturum;
-  const long long id = istek->id;
-  std::string islem;
-  if (istek->cagri.is_array() && !istek->cagri.empty() && istek->cagri[0].is_string()) {
-    islem = istek->cagri[0].get<std::string>();
-  }
+  const long long id = istek.id;
+  const std::string islem = istek.islem;
   auto cevapla = [this, oturum, id, islem](const Json& cevap) {
     _iste([this, oturum, id, islem, betik = cevap_betigi(id, cevap)] {
       if (!_gorunum_var || _oturum != oturum) return;
@@ -412,16 +347,16 @@ void GorunumTakimi::_ileti(const std::string& adres, const std::string& metin) {
   if (static_cast<int>(_cagrilar.size()) >= _cagri_siniri) {
     // The page's calls are short; this many at once means that something hangs.
     k.unlock();
-    _katman->betik_calistir(cevap_betigi(id, Json{{"ok", false}, {"mesaj", BAGLANTI_YOK}}));
+    _katman->betik_calistir(cevap_betigi(id, baglanti_yok_cevabi()));
     return;
   }
   auto bitti = std::make_shared<std::atomic<bool>>(false);
-  std::thread is([kopru = _pencere->kopru, cagri = std::move(istek->cagri), cevapla, bitti] {
+  std::thread is([kopru = _pencere->kopru, cagri = std::move(istek.cagri), cevapla, bitti] {
     Json cevap;
     try {
       cevap = cagri_cevabi(cagri, kopru);
     } catch (...) {
-      cevap = Json{{"ok", false}, {"mesaj", BAGLANTI_YOK}};
+      cevap = baglanti_yok_cevabi();
     }
     cevapla(cevap);
     bitti->store(true);

@@ -1,14 +1,15 @@
 // The window toolkit whose web view lives in the program's own process, on its main thread (macOS:
 // an NSWindow with a WKWebView). What the system's window layer does is reduced to a few plain
-// calls (`GorunumKatmani`, pencere_mac.mm); every decision is made here, in portable code: which
-// address the view may show, the page's bridge messages and their answers, the view released
-// while the window is hidden and made again on show, every request from another thread posted to
-// the main thread, the ready callback on a thread of its own, and what to answer the system's
-// request to end the program.
+// calls (`GorunumKatmani`, pencere_mac.mm); every decision is made here, in portable code: the
+// address rule (sayfa_adresi.hpp) and the bridge's messages (kopru_iletisi.hpp) applied, the view
+// released while the window is hidden and made again on show, every request from another thread
+// posted to the main thread, the ready callback on a thread of its own, and what to answer the
+// system's request to end the program.
 #pragma once
 
 #include "telvaru/is_kuyrugu.hpp"
 #include "telvaru/json.hpp"
+#include "telvaru/kopru_iletisi.hpp"
 #include "telvaru/platform/pencere.hpp"
 
 #include <atomic>
@@ -25,26 +26,6 @@
 #include <vector>
 
 namespace telvaru {
-
-// The local file that a file address names, its %XX sequences decoded; nothing when `adres` is
-// no file address of this machine or cannot be decoded (a broken or NUL escape).
-std::optional<std::filesystem::path> adresin_dosyasi(std::string_view adres);
-
-// Whether the view may show `adres`: the blank page, or a file below `klasor` (which is absolute);
-// a ".." that would climb out of the folder is refused, whatever its spelling.
-bool adres_izinli(std::string_view adres, const std::filesystem::path& klasor);
-
-// A bridge message of the page, {"id": N, "cagri": [...]}, read; nothing when it carries no
-// whole-number id (it then cannot be answered). A missing call is kept as null, so that the
-// answer is the console's refusal.
-struct KopruIstegi {
-  long long id = 0;
-  Json cagri;
-};
-std::optional<KopruIstegi> kopru_istegi(std::string_view metin);
-
-// The script that hands `cevap` for call `id` back to the page (window.__telvaru_cevap).
-std::string cevap_betigi(long long id, const Json& cevap);
 
 // The red, green and blue parts (0 to 1) of a colour written "#RRGGBB"; nothing for any other
 // spelling.
@@ -157,6 +138,7 @@ class GorunumTakimi final : public PencereTakimi {
   void _gorunum_kapat();
   bool _kapanis();
   void _ileti(const std::string& adres, const std::string& metin);
+  void _reddet(const std::string& neden);
   bool _gezinme(const std::string& adres, bool yeni_pencere);
   void _bitir();
 

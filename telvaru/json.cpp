@@ -104,4 +104,26 @@ std::string json_tek_satir(const Json& deger) {
   return deger.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+bool json_cok_derin(std::string_view metin, int sinir) {
+  int derinlik = 0;
+  bool metinde = false;
+  for (std::size_t i = 0; i < metin.size(); ++i) {
+    const char c = metin[i];
+    if (metinde) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        metinde = false;
+      }
+    } else if (c == '"') {
+      metinde = true;
+    } else if (c == '[' || c == '{') {
+      if (++derinlik > sinir) return true;
+    } else if (c == ']' || c == '}') {
+      --derinlik;
+    }
+  }
+  return false;
+}
+
 }  // namespace telvaru

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace telvaru {
 
@@ -27,5 +28,11 @@ long long yuvarla_cift(double deger);
 // Compact one-line JSON text with non-ASCII characters written literally; invalid UTF-8 in a text
 // is replaced instead of failing.
 std::string json_tek_satir(const Json& deger);
+
+// Whether the JSON text `metin` nests arrays and objects deeper than `sinir` (the outermost counts
+// as 1), found by scanning the text without building any value, so that a hostile text thousands
+// of levels deep is refused before the parser or a later dump could recurse through it. Brackets
+// inside strings do not count; a text that is no JSON is left for the parser to refuse.
+bool json_cok_derin(std::string_view metin, int sinir);
 
 }  // namespace telvaru

@@ -13,7 +13,9 @@
 //                       {"tur":"kapat"}                                     end the process
 //                       {"tur":"cevap","id":N,"cevap":{...}}                a call's answer
 //
-// Lines are split and limited exactly as the console's (SatirBolucu, SATIR_SINIRI).
+// Lines are split and limited exactly as the console's (SatirBolucu, SATIR_SINIRI). Each side reads
+// the other's lines here, every field checked by type and range, nesting limited before parsing:
+// a line that does not fit is refused with its reason and the reader goes on.
 #pragma once
 
 #include "telvaru/json.hpp"
@@ -39,6 +41,40 @@ struct PencereIletisi {
 
 // Reads one line of the window process; a refused line gives the reason (for the log).
 std::variant<PencereIletisi, std::string> pencere_iletisi_coz(const Satir& satir);
+
+// What the window is created with (the "ac" line). A field left out keeps its default here; a field
+// of the wrong type refuses the line; sizes are clamped to 1..PENCERE_BOYUT_SINIRI.
+inline constexpr int PENCERE_BOYUT_SINIRI = 16384;
+struct AcIletisi {
+  long long oturum = 0;
+  std::string baslik = "Telvaru";
+  std::string sayfa;  // the page file
+  std::string kopru;  // the bridge script's file
+  int genislik = 1080;
+  int yukseklik = 760;
+  int en_az_genislik = 360;
+  int en_az_yukseklik = 560;
+  std::string arka_renk = "#0E1F1B";
+  bool metin_secimi = true;
+  bool gizli_mod = false;
+  std::string depo;
+  bool hata_ayiklama = false;
+  std::string simge;
+};
+
+// A message of the program to the window process, read and checked.
+struct ProgramIletisi {
+  enum class Tur { AC, GOSTER, GIZLE, KUCULT, ONAR, KAPAT, CEVAP };
+  Tur tur = Tur::KAPAT;
+  AcIletisi ac;      // AC
+  long long id = 0;  // CEVAP
+  Json cevap;        // CEVAP: the answer object for the page
+};
+
+// Reads one line of the program (in the window process); a refused line gives the reason (for the
+// log). Built apart from the program's side (pencere_komutu.cpp), so that the window process links
+// no more of the library than it reads with.
+std::variant<ProgramIletisi, std::string> program_iletisi_coz(const Satir& satir);
 
 // The window process's line for the answer `cevap` to call `id`. An answer whose line would be
 // longer than the window process reads (SATIR_SINIRI) is replaced by the bridge's failure answer.

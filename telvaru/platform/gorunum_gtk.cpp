@@ -1,6 +1,9 @@
 // The window and web view of telvaru-pencere, with its safety rules and the bridge's transport.
 #include "telvaru/platform/gorunum_gtk.hpp"
 
+#include "telvaru/kopru_iletisi.hpp"
+#include "telvaru/sayfa_adresi.hpp"
+
 #include <glib/gstdio.h>
 
 #include <cstdio>
@@ -44,8 +47,8 @@ GtkWidget* yeni_pencere_istegi(WebKitWebView*, WebKitNavigationAction*, gpointer
 void kopru_iletisi(WebKitUserContentManager*, WebKitJavascriptResult* sonuc, gpointer veri) {
   auto* g = static_cast<Gorunum*>(veri);
   // Only our own page reaches the program: the script is injected there alone, and a post that
-  // arrives while another document is shown (which navigation refuses anyway) is dropped.
-  if (!g->izinli(webkit_web_view_get_uri(g->gorunum()))) {
+  // arrives while another document or the blank page is shown is dropped.
+  if (!g->kopru_izinli(webkit_web_view_get_uri(g->gorunum()))) {
     std::fprintf(stderr, "telvaru-pencere: yabancı sayfadan köprü iletisi reddedildi\n");
     return;
   }
@@ -102,10 +105,11 @@ Gorunum::Gorunum(GorunumAyarlari a, KopruIletisi k, SayfaCokmesi c)
 }
 
 bool Gorunum::izinli(const char* uri) const {
-  if (!uri) return false;
-  const std::string_view u(uri);
-  if (u == "about:blank") return true;
-  return !_izinli_onek.empty() && u.substr(0, _izinli_onek.size()) == _izinli_onek;
+  return uri && sayfa_adresi_izinli(uri, ayarlar.izinli_klasor);
+}
+
+bool Gorunum::kopru_izinli(const char* uri) const {
+  return uri && kopru_gondereni_izinli(uri, ayarlar.izinli_klasor);
 }
 
 namespace {
@@ -315,10 +319,9 @@ void Gorunum::yeniden_dene() {
   _sayfayi_yukle();
 }
 
-void Gorunum::cevap_ver(long long id, const std::string& cevap_json) {
+void Gorunum::cevap_ver(long long id, const Json& cevap) {
   if (!_gorunum) return;
-  const std::string betik = "window.__telvaru_cevap && window.__telvaru_cevap(" +
-                            std::to_string(id) + ", " + cevap_json + ");";
+  const std::string betik = cevap_betigi(id, cevap);
   webkit_web_view_evaluate_javascript(_gorunum, betik.c_str(), static_cast<gssize>(betik.size()),
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }

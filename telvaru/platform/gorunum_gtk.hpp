@@ -5,6 +5,7 @@
 // short text takes its place until the next show.
 #pragma once
 
+#include "telvaru/json.hpp"
 #include "telvaru/sayfa_cokmesi.hpp"
 
 #include <gtk/gtk.h>
@@ -52,10 +53,12 @@ class Gorunum {
   GtkWindow* pencere() const { return _pencere; }
   WebKitWebView* gorunum() const { return _gorunum; }
 
-  // Runs window.__telvaru_cevap(id, cevap) in the page; `cevap_json` is JSON text.
-  void cevap_ver(long long id, const std::string& cevap_json);
-  // Whether `uri` lies inside the allowed folder (or is about:blank).
+  // Runs window.__telvaru_cevap(id, cevap) in the page.
+  void cevap_ver(long long id, const Json& cevap);
+  // Whether the view may show `uri`: a file inside the allowed folder, or about:blank.
   bool izinli(const char* uri) const;
+  // Whether the document at `uri` may post to the bridge: a file inside the allowed folder.
+  bool kopru_izinli(const char* uri) const;
 
   // The view's web process ended without our asking: reload the page, or give up and show why.
   void surec_bitti();

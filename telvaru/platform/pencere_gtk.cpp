@@ -8,6 +8,8 @@
 //                 standalone, without the program and without the bridge.
 #include "telvaru/json.hpp"
 #include "telvaru/konsol.hpp"
+#include "telvaru/kopru_iletisi.hpp"
+#include "telvaru/pencere_protokolu.hpp"
 #include "telvaru/platform/gorunum_gtk.hpp"
 
 #include <glib-unix.h>
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,8 +35,6 @@ namespace {
 using telvaru::Json;
 using telvaru::pencere::Gorunum;
 using telvaru::pencere::GorunumAyarlari;
-
-constexpr const char* BAGLANTI_YOK = R"({"ok":false,"mesaj":"Programla bağlantı kurulamadı."})";
 
 struct Durum {
   int soket = -1;
@@ -110,21 +111,39 @@ std::string klasoru(const std::string& dosya) {
   return s;
 }
 
-// A post of the page through the bridge: {"id": N, "cagri": [...]}.
-void kopru_iletisi(const std::string& metin) {
-  Json j = Json::parse(metin, nullptr, false);
-  if (!j.is_object() || !j.contains("id") || !j["id"].is_number_integer()) return;
-  const long long id = j["id"].get<long long>();
-  if (d.olcum) olcum_yaz("cagri");
-  if (d.soket < 0) {
-    d.gorunum->cevap_ver(id, BAGLANTI_YOK);
+// A post of the page through the bridge: {"id": N, "cagri": [...]} (kopru_iletisi.hpp).
+void kopru_iletisi_isle(const std::string& metin) {
+  auto okunan = telvaru::kopru_iletisi_oku(metin);
+  if (auto* ret = std::get_if<telvaru::KopruReddi>(&okunan)) {
+    std::fprintf(stderr, "telvaru-pencere: %s\n", ret->neden.c_str());
+    if (ret->id) d.gorunum->cevap_ver(*ret->id, ret->cevap);
     return;
   }
-  const Json& cagri = j.contains("cagri") ? j["cagri"] : Json();
-  if (d.olcum && cagri.is_array() && !cagri.empty() && cagri[0] == "durum") {
-    d.durum_cagrilari.insert(id);
+  auto& istek = std::get<telvaru::KopruIstegi>(okunan);
+  if (d.olcum) olcum_yaz("cagri");
+  if (d.soket < 0) {
+    d.gorunum->cevap_ver(istek.id, telvaru::baglanti_yok_cevabi());
+    return;
   }
-  yaz(Json{{"tur", "cagri"}, {"id", id}, {"cagri", cagri}});
+  if (d.olcum && istek.islem == "durum") d.durum_cagrilari.insert(istek.id);
+  yaz(Json{{"tur", "cagri"}, {"id", istek.id}, {"cagri", std::move(istek.cagri)}});
+}
+
+// The GLib callbacks' one boundary: what fails in handling one message is logged, and the window
+// goes on.
+template <typename F>
+void sinirda(const char* ne, F&& is) {
+  try {
+    is();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "telvaru-pencere: %s işlenemedi: %s\n", ne, e.what());
+  } catch (...) {
+    std::fprintf(stderr, "telvaru-pencere: %s işlenemedi\n", ne);
+  }
+}
+
+void kopru_iletisi(const std::string& metin) {
+  sinirda("köprü iletisi", [&] { kopru_iletisi_isle(metin); });
 }
 
 // The page's web process ended unexpectedly; the view has reloaded the page or given up.
@@ -153,26 +172,26 @@ gboolean cizildi(GtkWidget*, GdkFrameClock*, gpointer) {
   return G_SOURCE_REMOVE;
 }
 
-void ac(const Json& j) {
+void ac(const telvaru::AcIletisi& j) {
   if (d.gorunum) return;
   if (d.olcum) olcum_yaz("ac");
   GorunumAyarlari a;
-  a.baslik = j.value("baslik", a.baslik);
-  a.sayfa = j.value("sayfa", std::string());
-  a.kopru_betigi = dosya_oku(j.value("kopru", std::string()));
+  a.baslik = j.baslik;
+  a.sayfa = j.sayfa;
+  a.kopru_betigi = dosya_oku(j.kopru);
   if (a.kopru_betigi.empty()) std::fprintf(stderr, "telvaru-pencere: köprü betiği okunamadı\n");
   a.izinli_klasor = klasoru(a.sayfa);
-  a.genislik = j.value("genislik", a.genislik);
-  a.yukseklik = j.value("yukseklik", a.yukseklik);
-  a.en_az_genislik = j.value("en_az_genislik", a.en_az_genislik);
-  a.en_az_yukseklik = j.value("en_az_yukseklik", a.en_az_yukseklik);
-  a.arka_renk = j.value("arka_renk", a.arka_renk);
-  a.metin_secimi = j.value("metin_secimi", true);
-  a.gizli_mod = j.value("gizli_mod", false);
-  a.depo = j.value("depo", std::string());
-  a.hata_ayiklama = j.value("hata_ayiklama", false);
-  a.simge = j.value("simge", std::string());
-  d.oturum = j.value("oturum", 0LL);
+  a.genislik = j.genislik;
+  a.yukseklik = j.yukseklik;
+  a.en_az_genislik = j.en_az_genislik;
+  a.en_az_yukseklik = j.en_az_yukseklik;
+  a.arka_renk = j.arka_renk;
+  a.metin_secimi = j.metin_secimi;
+  a.gizli_mod = j.gizli_mod;
+  a.depo = j.depo;
+  a.hata_ayiklama = j.hata_ayiklama;
+  a.simge = j.simge;
+  d.oturum = j.oturum;
   d.gorunum = std::make_unique<Gorunum>(std::move(a), kopru_iletisi, sayfa_coktu);
   d.gorunum->olustur();
   g_signal_connect(d.gorunum->pencere(), "delete-event", G_CALLBACK(kapat_istendi), nullptr);
@@ -193,21 +212,22 @@ void ac(const Json& j) {
   yaz(Json{{"tur", "hazir"}, {"oturum", d.oturum}, {"ekranlar", ekranlar()}});
 }
 
-void isle(const Json& j) {
-  if (!j.is_object() || !j.contains("tur") || !j["tur"].is_string()) {
-    std::fprintf(stderr, "telvaru-pencere: geçersiz ileti reddedildi\n");
+void isle(const telvaru::Satir& satir) {
+  auto okunan = telvaru::program_iletisi_coz(satir);
+  if (auto* neden = std::get_if<std::string>(&okunan)) {
+    std::fprintf(stderr, "telvaru-pencere: geçersiz ileti reddedildi: %s\n", neden->c_str());
     return;
   }
-  const std::string tur = j["tur"];
-  if (tur == "ac") return ac(j);
-  if (tur == "kapat") return gtk_main_quit();
+  const auto& j = std::get<telvaru::ProgramIletisi>(okunan);
+  using Tur = telvaru::ProgramIletisi::Tur;
+  if (j.tur == Tur::AC) return ac(j.ac);
+  if (j.tur == Tur::KAPAT) return gtk_main_quit();
   if (!d.gorunum) {
-    std::fprintf(stderr, "telvaru-pencere: pencere yokken gelen ileti reddedildi: %s\n",
-                 tur.c_str());
+    std::fprintf(stderr, "telvaru-pencere: pencere yokken gelen ileti reddedildi\n");
     return;
   }
   GtkWindow* w = d.gorunum->pencere();
-  if (tur == "goster") {
+  if (j.tur == Tur::GOSTER) {
     gtk_widget_show(GTK_WIDGET(w));
     gtk_window_present(w);
     const bool yeniden = d.gorunum->vazgecildi();
@@ -222,26 +242,23 @@ void isle(const Json& j) {
         d.olcum_bekliyor = true;
       }
     }
-  } else if (tur == "gizle") {
+  } else if (j.tur == Tur::GIZLE) {
     gtk_widget_hide(GTK_WIDGET(w));
     g_timeout_add_seconds(1, bellegi_birak, nullptr);
-  } else if (tur == "kucult") {
+  } else if (j.tur == Tur::KUCULT) {
     if (!gtk_widget_get_visible(GTK_WIDGET(w))) gtk_widget_show(GTK_WIDGET(w));
     gtk_window_iconify(w);
-  } else if (tur == "onar") {
+  } else if (j.tur == Tur::ONAR) {
     gtk_window_deiconify(w);
-  } else if (tur == "cevap" && j.contains("id") && j["id"].is_number_integer() &&
-             j.contains("cevap")) {
-    const long long id = j["id"].get<long long>();
-    d.gorunum->cevap_ver(id, telvaru::json_tek_satir(j["cevap"]));
+  } else if (j.tur == Tur::CEVAP) {
+    const long long id = j.id;
+    d.gorunum->cevap_ver(id, j.cevap);
     const bool durum = d.durum_cagrilari.erase(id) > 0;
     d.durum_cizildi = d.durum_cizildi || durum;
     if (durum && d.olcum_bekliyor && gtk_widget_get_visible(GTK_WIDGET(w))) {
       d.olcum_bekliyor = false;
       gtk_widget_add_tick_callback(GTK_WIDGET(d.gorunum->gorunum()), cizildi, nullptr, nullptr);
     }
-  } else {
-    std::fprintf(stderr, "telvaru-pencere: bilinmeyen ileti reddedildi: %s\n", tur.c_str());
   }
 }
 
@@ -256,8 +273,7 @@ gboolean soket_hazir(gint fd, GIOCondition, gpointer) {
   }
   d.bolucu.ekle(std::string_view(tampon, static_cast<std::size_t>(n)));
   while (auto satir = d.bolucu.al()) {
-    if (satir->cok_uzun) continue;
-    isle(Json::parse(satir->metin, nullptr, false));
+    sinirda("programın iletisi", [&] { isle(*satir); });
   }
   return G_SOURCE_CONTINUE;
 }

@@ -6,10 +6,10 @@
 // page is answered by making the view anew, or, after too many failures in a short time, by a
 // short text in the window until the next show.
 #include "telvaru/kodlama.hpp"
+#include "telvaru/kopru_iletisi.hpp"
 #include "telvaru/pencere_protokolu.hpp"
 #include "telvaru/platform/is_adi.hpp"
 #include "telvaru/platform/pencere.hpp"
-#include "telvaru/platform/webview_kurallari.hpp"
 #include "telvaru/platform/webview_win.hpp"
 #include "telvaru/sayfa_cokmesi.hpp"
 
@@ -93,7 +93,7 @@ class KopruIscileri {
     _var.notify_all();
     for (auto& t : _isler) t.join();
   }
-  void ekle(webview::KopruMesaji m) {
+  void ekle(KopruIstegi m) {
     {
       std::lock_guard<std::mutex> k(_kilit);
       _kuyruk.push_back(std::move(m));
@@ -105,7 +105,7 @@ class KopruIscileri {
   void _calis() {
     is_adi_ver("kopru");
     for (;;) {
-      webview::KopruMesaji m;
+      KopruIstegi m;
       {
         std::unique_lock<std::mutex> k(_kilit);
         _var.wait(k, [this] { return _dur || !_kuyruk.empty(); });
@@ -114,7 +114,7 @@ class KopruIscileri {
         _kuyruk.pop_front();
       }
       try {
-        _cevap(webview::kopru_cevabi(m.id, cagri_cevabi(m.cagri, _kopru)));
+        _cevap(cevap_iletisi(m.id, cagri_cevabi(m.cagri, _kopru)));
       } catch (...) {
         // The bridge answers every failure itself; an answer that cannot be sent is lost.
       }
@@ -125,7 +125,7 @@ class KopruIscileri {
   std::function<void(std::string)> _cevap;
   std::mutex _kilit;  // guards _kuyruk, _dur
   std::condition_variable _var;
-  std::deque<webview::KopruMesaji> _kuyruk;
+  std::deque<KopruIstegi> _kuyruk;
   bool _dur = false;
   std::vector<std::thread> _isler;
 };
@@ -223,12 +223,14 @@ class WinPencere final : public ArayuzPenceresi {
   }
 
   void _ileti(const std::string& metin) {
-    auto m = webview::kopru_mesaji_coz(metin);
-    if (auto* hata = std::get_if<std::string>(&m)) {
-      _log("Sayfadan gelen ileti okunamadı: " + *hata);
+    // The sender's address was checked by the view (webview_win.cpp).
+    auto m = kopru_iletisi_oku(metin);
+    if (auto* ret = std::get_if<KopruReddi>(&m)) {
+      _log("Sayfadan gelen ileti reddedildi: " + ret->neden);
+      if (ret->id && _gorunum) _gorunum->gonder(cevap_iletisi(*ret->id, ret->cevap));
       return;
     }
-    if (_iscileri) _iscileri->ekle(std::move(std::get<webview::KopruMesaji>(m)));
+    if (_iscileri) _iscileri->ekle(std::get<KopruIstegi>(std::move(m)));
   }
 
   void _goster() {

@@ -182,7 +182,8 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE remove_HistoryChanged(Jeton) = 0;
   virtual HRESULT STDMETHODCALLTYPE add_NavigationCompleted(IUnknown*, Jeton*) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(Jeton) = 0;
-  virtual HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(
+      ICoreWebView2NavigationStartingEventHandler* isleyici, Jeton* jeton) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(Jeton) = 0;
   virtual HRESULT STDMETHODCALLTYPE add_FrameNavigationCompleted(IUnknown*, Jeton*) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_FrameNavigationCompleted(Jeton) = 0;

@@ -1,4 +1,4 @@
-// The Windows window's pure decisions: page addresses, bridge messages and the runtime's place.
+// The Windows window's pure decisions: the page's address and the runtime's place.
 #include "telvaru/platform/webview_kurallari.hpp"
 
 #include <algorithm>
@@ -12,46 +12,6 @@ namespace {
 bool serbest(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '.' || c == '_' || c == '~' || c == '/' || c == ':';
-}
-
-int onaltilik(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// %XX escapes undone, backslashes made slashes, ASCII letters made small: the form in which two
-// addresses of the same file compare equal whichever characters the web view chose to escape.
-std::string sade(std::string_view adres) {
-  std::string s;
-  s.reserve(adres.size());
-  for (std::size_t i = 0; i < adres.size(); ++i) {
-    char c = adres[i];
-    if (c == '%' && i + 2 < adres.size()) {
-      const int ust = onaltilik(adres[i + 1]);
-      const int alt = onaltilik(adres[i + 2]);
-      if (ust >= 0 && alt >= 0) {
-        c = static_cast<char>(ust * 16 + alt);
-        i += 2;
-      }
-    }
-    if (c == '\\') c = '/';
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    s += c;
-  }
-  return s;
-}
-
-bool yukari_cikar(std::string_view yol) {
-  std::size_t bas = 0;
-  while (bas <= yol.size()) {
-    std::size_t son = yol.find('/', bas);
-    if (son == std::string_view::npos) son = yol.size();
-    if (yol.substr(bas, son - bas) == "..") return true;
-    bas = son + 1;
-  }
-  return false;
 }
 
 std::optional<unsigned long> parca(std::wstring_view s) {
@@ -84,29 +44,6 @@ std::string dosya_adresi(const std::filesystem::path& yol) {
     }
   }
   return adres;
-}
-
-bool gezinti_izinli(std::string_view adres, std::string_view klasor_adresi) {
-  const std::string a = sade(adres);
-  std::string k = sade(klasor_adresi);
-  if (k.empty()) return false;
-  if (k.back() != '/') k += '/';
-  if (a.size() <= k.size() || a.compare(0, k.size(), k) != 0) return false;
-  return !yukari_cikar(std::string_view(a).substr(k.size()));
-}
-
-std::variant<KopruMesaji, std::string> kopru_mesaji_coz(std::string_view metin) {
-  Json j = Json::parse(metin, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return std::string("köprü iletisi JSON nesnesi değil");
-  const auto id = j.find("id");
-  if (id == j.end() || !id->is_number_integer()) return std::string("köprü iletisinde id yok");
-  const auto cagri = j.find("cagri");
-  if (cagri == j.end()) return std::string("köprü iletisinde çağrı yok");
-  return KopruMesaji{id->get<long long>(), *cagri};
-}
-
-std::string kopru_cevabi(long long id, const Json& cevap) {
-  return Json{{"id", id}, {"cevap", cevap}}.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 bool surum_gecerli(std::wstring_view pv) {

@@ -1,15 +1,13 @@
 // The Windows window's decisions that need no system call, kept apart so they are tested on every
-// system: which addresses the page may open, how a bridge message of the page is read and answered,
-// and where the installed WebView2 runtime is looked for from what the registry holds.
+// system: how the page's file address is written, and where the installed WebView2 runtime is
+// looked for from what the registry holds. Which addresses the page may open and how its bridge
+// messages are read are every shell's rules (sayfa_adresi.hpp, kopru_iletisi.hpp).
 #pragma once
-
-#include "telvaru/json.hpp"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace telvaru::webview {
@@ -17,21 +15,6 @@ namespace telvaru::webview {
 // The file: address of a local file or folder as the web view writes it: forward slashes, and
 // every byte of the UTF-8 path outside letters, digits and "-._~/:" written as %XX.
 std::string dosya_adresi(const std::filesystem::path& yol);
-
-// A navigation or a new window is allowed only inside the page's folder: `adres` must start with
-// `klasor_adresi` (the folder's address, ending in "/"), compared without regard to ASCII letter
-// case as Windows compares paths, and must not climb out of it through "..".
-bool gezinti_izinli(std::string_view adres, std::string_view klasor_adresi);
-
-// A call posted by the page: {"id": N, "cagri": [operation, arguments...]}.
-struct KopruMesaji {
-  long long id = 0;
-  Json cagri;
-};
-// Reads one posted text; a refused text gives the reason (for the log).
-std::variant<KopruMesaji, std::string> kopru_mesaji_coz(std::string_view metin);
-// What goes back to the page for call `id`: {"id": N, "cevap": {...}}.
-std::string kopru_cevabi(long long id, const Json& cevap);
 
 // What the registry says of the runtime under one root (HKLM's 32-bit view, HKLM, HKCU): the
 // installed version `pv` and the location `location` of the client key, and the folder

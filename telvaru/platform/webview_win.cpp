@@ -7,6 +7,7 @@
 #include "telvaru/platform/program_yeri.hpp"
 #include "telvaru/platform/webview2.hpp"
 #include "telvaru/platform/webview_kurallari.hpp"
+#include "telvaru/sayfa_adresi.hpp"
 
 #include <atomic>
 #include <cstdio>
@@ -164,7 +165,7 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
   std::vector<std::filesystem::path> adaylar;  // the runtime's own library, best first
   OrtamOlusturFn yukleyici = nullptr;          // found at the first show
   IcOrtamOlusturFn ic_olustur = nullptr;
-  std::string klasor_adresi;
+  std::string klasor;  // the page's folder, UTF-8 with "/": the address rule's folder
   Com<ICoreWebView2Environment> ortam;
   Com<ICoreWebView2Controller> denetci;
   Com<ICoreWebView2> gorunum;
@@ -288,23 +289,31 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
     }
     std::weak_ptr<Ic> zayif = weak_from_this();
     Jeton jeton{};
-    auto* gezinti = isleyici<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
-                             ICoreWebView2NavigationStartingEventArgs*>(
-        IID_Gezinti_Basliyor,
-        [zayif](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* g) -> HRESULT {
-          auto ic = zayif.lock();
-          LPWSTR adres = nullptr;
-          if (!ic || !g || FAILED(g->get_Uri(&adres))) return S_OK;
-          const std::string metin = dar(adres);
-          ::CoTaskMemFree(adres);
-          if (!gezinti_izinli(metin, ic->klasor_adresi)) {
-            g->put_Cancel(TRUE);
-            ic->log("Sayfa dışındaki adres açılmadı: " + metin);
-          }
-          return S_OK;
-        });
-    gorunum->add_NavigationStarting(gezinti, &jeton);
-    gezinti->Release();
+    // The page and its frames open nothing outside the page's folder.
+    for (const bool cerceve : {false, true}) {
+      auto* gezinti = isleyici<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
+                               ICoreWebView2NavigationStartingEventArgs*>(
+          IID_Gezinti_Basliyor,
+          [zayif, cerceve](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* g) -> HRESULT {
+            auto ic = zayif.lock();
+            LPWSTR adres = nullptr;
+            if (!ic || !g || FAILED(g->get_Uri(&adres))) return S_OK;
+            const std::string metin = dar(adres);
+            ::CoTaskMemFree(adres);
+            if (!sayfa_adresi_izinli(metin, ic->klasor, HarfDuyarliligi::DUYARSIZ)) {
+              g->put_Cancel(TRUE);
+              ic->log(std::string(cerceve ? "Sayfanın çerçevesinde" : "Sayfa dışındaki") +
+                      " adres açılmadı: " + metin);
+            }
+            return S_OK;
+          });
+      if (cerceve) {
+        gorunum->add_FrameNavigationStarting(gezinti, &jeton);
+      } else {
+        gorunum->add_NavigationStarting(gezinti, &jeton);
+      }
+      gezinti->Release();
+    }
     auto* yeni = isleyici<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
                           ICoreWebView2NewWindowRequestedEventArgs*>(
         IID_Yeni_Pencere,
@@ -321,8 +330,17 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
         IID_Mesaj_Geldi,
         [zayif](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* m) -> HRESULT {
           auto ic = zayif.lock();
+          LPWSTR kaynak = nullptr;
+          if (!ic || !m || FAILED(m->get_Source(&kaynak))) return S_OK;
+          const std::string gonderen = dar(kaynak);
+          ::CoTaskMemFree(kaynak);
+          // Only our own page reaches the program.
+          if (!kopru_gondereni_izinli(gonderen, ic->klasor, HarfDuyarliligi::DUYARSIZ)) {
+            ic->log("Yabancı sayfadan gelen köprü iletisi reddedildi: " + gonderen);
+            return S_OK;
+          }
           LPWSTR metin = nullptr;
-          if (!ic || !m || FAILED(m->TryGetWebMessageAsString(&metin))) return S_OK;
+          if (FAILED(m->TryGetWebMessageAsString(&metin))) return S_OK;
           std::string s = dar(metin);
           ::CoTaskMemFree(metin);
           if (ic->a.ileti) ic->a.ileti(std::move(s));
@@ -397,7 +415,8 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
 
 Gorunum::Gorunum(GorunumAyarlari ayarlar) : _ic(std::make_shared<Ic>()) {
   _ic->a = std::move(ayarlar);
-  _ic->klasor_adresi = dosya_adresi(_ic->a.sayfa.parent_path()) + "/";
+  const std::u8string klasor = _ic->a.sayfa.parent_path().generic_u8string();
+  _ic->klasor.assign(klasor.begin(), klasor.end());
   const auto yukleyici = platform::program_klasoru() / "WebView2Loader.dll";
   if (dosya_var(yukleyici)) _ic->yukleyici_yolu = yukleyici;
   for (auto& aday : kayittaki_adaylar()) {

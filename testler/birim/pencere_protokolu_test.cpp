@@ -147,3 +147,104 @@ TEST(PencereProtokolu, CagriKonsolGibiCevaplanir) {
 
 }  // namespace
 }  // namespace telvaru
+
+namespace telvaru {
+namespace {
+
+// The window process's reading of the program's lines: the line ac_satiri writes reads back
+// whole; a field of the wrong type refuses the line, sizes are clamped, and no line however deep
+// or malformed does more than give a reason.
+TEST(ProgramIletisi, AcSatiriGeriOkunur) {
+  PencereAyarlari p;
+  p.sayfa = "/k/arayuz/index.html";
+  p.genislik = 900;
+  p.yukseklik = 700;
+  p.metin_secimi = false;
+  DonguAyarlari d;
+  d.depo = "/v/webview";
+  d.hata_ayiklama = true;
+  std::string satir = ac_satiri(4, p, d, "/k/arayuz/kopru.js");
+  satir.pop_back();
+  const auto cozum = program_iletisi_coz(Satir{satir, false});
+  ASSERT_TRUE(std::holds_alternative<ProgramIletisi>(cozum)) << std::get<std::string>(cozum);
+  const auto& a = std::get<ProgramIletisi>(cozum).ac;
+  EXPECT_EQ(std::get<ProgramIletisi>(cozum).tur, ProgramIletisi::Tur::AC);
+  EXPECT_EQ(a.oturum, 4);
+  EXPECT_EQ(a.sayfa, "/k/arayuz/index.html");
+  EXPECT_EQ(a.kopru, "/k/arayuz/kopru.js");
+  EXPECT_EQ(a.genislik, 900);
+  EXPECT_EQ(a.yukseklik, 700);
+  EXPECT_FALSE(a.metin_secimi);
+  EXPECT_EQ(a.depo, "/v/webview");
+  EXPECT_TRUE(a.hata_ayiklama);
+}
+
+TEST(ProgramIletisi, BozukSatirlarTablosu) {
+  using T = ProgramIletisi::Tur;
+  struct Durum {
+    std::string satir;
+    std::optional<T> tur;  // accepted as this kind, or refused with `neden`
+    std::string neden;
+  };
+  const std::string derin_cevap = R"({"tur":"cevap","id":1,"cevap":)" + std::string(400000, '[') +
+                                  std::string(400000, ']') + "}";
+  const Durum durumlar[] = {
+      {R"({"tur":"ac"})", T::AC, ""},
+      {R"({"tur":"goster"})", T::GOSTER, ""},
+      {R"({"tur":"kapat"})", T::KAPAT, ""},
+      {R"({"tur":"cevap","id":3,"cevap":{"ok":true}})", T::CEVAP, ""},
+      {R"({"tur":"ac","genislik":"genis"})", std::nullopt, "açılış alanı geçersiz: genislik"},
+      {R"({"tur":"ac","oturum":"1"})", std::nullopt, "açılış alanı geçersiz: oturum"},
+      {R"({"tur":"ac","oturum":-1})", std::nullopt, "açılış alanı geçersiz: oturum"},
+      {R"({"tur":"ac","sayfa":5})", std::nullopt, "açılış alanı geçersiz: sayfa"},
+      {R"({"tur":"ac","gizli_mod":"evet"})", std::nullopt, "açılış alanı geçersiz: gizli_mod"},
+      {R"({"tur":"ac","en_az_yukseklik":null})", std::nullopt,
+       "açılış alanı geçersiz: en_az_yukseklik"},
+      {R"({"tur":"cevap","id":"3","cevap":{}})", std::nullopt, "cevabın kimliği geçersiz"},
+      {R"({"tur":"cevap","id":3})", std::nullopt, "cevap yok"},
+      {derin_cevap, std::nullopt, "çok derin"},
+      {std::string(300000, '{'), std::nullopt, "çok derin"},
+      {R"({"tur":5})", std::nullopt, "türü yok"},
+      {R"(["ac"])", std::nullopt, "nesne değil"},
+      {R"({"tur":"ac",)", std::nullopt, "JSON değil"},
+      {R"({"tur":"uc"})", std::nullopt, "bilinmeyen tür: uc"},
+  };
+  for (const auto& d : durumlar) {
+    const auto cozum = program_iletisi_coz(Satir{d.satir, false});
+    const std::string ad = d.satir.substr(0, 60);
+    if (d.tur) {
+      ASSERT_TRUE(std::holds_alternative<ProgramIletisi>(cozum)) << ad;
+      EXPECT_EQ(std::get<ProgramIletisi>(cozum).tur, *d.tur) << ad;
+    } else {
+      ASSERT_TRUE(std::holds_alternative<std::string>(cozum)) << ad;
+      EXPECT_EQ(std::get<std::string>(cozum), d.neden) << ad;
+    }
+  }
+  EXPECT_EQ(std::get<std::string>(program_iletisi_coz(Satir{{}, true})), "satır çok uzun");
+}
+
+TEST(ProgramIletisi, BoyutlarSinirlanir) {
+  struct Durum {
+    const char* deger;
+    int beklenen;
+  };
+  const Durum durumlar[] = {{"1.44e46", PENCERE_BOYUT_SINIRI},
+                            {"-1.44e46", 1},
+                            {"0", 1},
+                            {"-5", 1},
+                            {"18446744073709551615", PENCERE_BOYUT_SINIRI},
+                            {"16385", PENCERE_BOYUT_SINIRI},
+                            {"640.7", 640},
+                            {"800", 800}};
+  for (const auto& d : durumlar) {
+    const std::string satir = std::string(R"({"tur":"ac","genislik":)") + d.deger +
+                              R"(,"en_az_yukseklik":)" + d.deger + "}";
+    const auto cozum = program_iletisi_coz(Satir{satir, false});
+    ASSERT_TRUE(std::holds_alternative<ProgramIletisi>(cozum)) << d.deger;
+    EXPECT_EQ(std::get<ProgramIletisi>(cozum).ac.genislik, d.beklenen) << d.deger;
+    EXPECT_EQ(std::get<ProgramIletisi>(cozum).ac.en_az_yukseklik, d.beklenen) << d.deger;
+  }
+}
+
+}  // namespace
+}  // namespace telvaru

@@ -1,5 +1,6 @@
-// The Windows window's pure decisions: which addresses the page may open, the bridge's messages,
-// and the order in which the WebView2 runtime is looked for from the registry's values.
+// The Windows window's pure decisions: how the page's address is written and the order in which
+// the WebView2 runtime is looked for from the registry's values. (Which addresses the page may
+// open and the bridge's messages: sayfa_adresi_test.cpp, kopru_iletisi_test.cpp.)
 #include "telvaru/platform/webview_kurallari.hpp"
 
 #include <gtest/gtest.h>
@@ -12,53 +13,6 @@ TEST(DosyaAdresi, WindowsYoluBolucuVeOzelKarakterler) {
   EXPECT_EQ(dosya_adresi(std::filesystem::path(u8"C:/Users/Ayşe Öz/Telvaru/arayuz/index.html")),
             "file:///C:/Users/Ay%C5%9Fe%20%C3%96z/Telvaru/arayuz/index.html");
   EXPECT_EQ(dosya_adresi("/opt/telvaru/arayuz/"), "file:///opt/telvaru/arayuz/");
-}
-
-TEST(GezintiIzni, YalnizcaSayfaKlasoru) {
-  const std::string klasor =
-      dosya_adresi(std::filesystem::path(u8"C:/Users/Ayşe Öz/Telvaru/arayuz")) + "/";
-  struct Durum {
-    const char* adres;
-    bool izinli;
-  };
-  const Durum durumlar[] = {
-      {"file:///C:/Users/Ay%C5%9Fe%20%C3%96z/Telvaru/arayuz/index.html", true},
-      // The web view may leave characters unescaped or change the drive letter's case.
-      {"file:///c:/users/ay%c5%9fe %C3%96z/telvaru/arayuz/index.html#ayarlar", true},
-      {"file:///C:/Users/Ayşe Öz/Telvaru/arayuz/simge/simge.png", true},
-      {"file:///C:/Users/Ay%C5%9Fe%20%C3%96z/Telvaru/arayuz/../kayit.txt", false},
-      {"file:///C:/Users/Ay%C5%9Fe%20%C3%96z/Telvaru/arayuz/%2E%2E/kayit.txt", false},
-      {"file:///C:/Users/Ay%C5%9Fe%20%C3%96z/Telvaru/arayuz_baska/index.html", false},
-      {"file:///C:/Users/Ay%C5%9Fe%20%C3%96z/Telvaru/arayuz", false},
-      {"file:///C:/Users/Ay%C5%9Fe%20%C3%96z/Telvaru/ayarlar.json", false},
-      {"https://example.com/", false},
-      {"about:blank", false},
-      {"", false},
-  };
-  for (const auto& d : durumlar) EXPECT_EQ(gezinti_izinli(d.adres, klasor), d.izinli) << d.adres;
-  EXPECT_FALSE(gezinti_izinli("file:///C:/x/index.html", ""));
-}
-
-TEST(KopruMesaji, CagriVeRetler) {
-  auto iyi = kopru_mesaji_coz(R"({"id":7,"cagri":["ilceler",34]})");
-  ASSERT_TRUE(std::holds_alternative<KopruMesaji>(iyi));
-  EXPECT_EQ(std::get<KopruMesaji>(iyi).id, 7);
-  EXPECT_EQ(std::get<KopruMesaji>(iyi).cagri, Json::parse(R"(["ilceler",34])"));
-
-  for (const char* kotu : {"", "[1,2]", "{\"cagri\":[\"durum\"]}", "{\"id\":\"7\",\"cagri\":[]}",
-                           "{\"id\":1.5,\"cagri\":[]}", "{\"id\":3}", "{\"id\":3,"}) {
-    EXPECT_TRUE(std::holds_alternative<std::string>(kopru_mesaji_coz(kotu))) << kotu;
-  }
-}
-
-TEST(KopruMesaji, CevapSayfaninBekledigiBicimde) {
-  const Json cevap = Json::parse(kopru_cevabi(12, Json{{"ok", true}, {"ad", "Gölcük"}}));
-  EXPECT_EQ(cevap["id"], 12);
-  EXPECT_EQ(cevap["cevap"]["ad"], "Gölcük");
-  // A text that is not UTF-8 cannot break the answer.
-  const Json bozuk =
-      Json::parse(kopru_cevabi(1, Json{{"mesaj", std::string("a\xff")}}), nullptr, false);
-  EXPECT_FALSE(bozuk.is_discarded());
 }
 
 TEST(CalismaOrtami, SurumGecerliligi) {
