@@ -39,11 +39,6 @@ bool gecerli_port(int port) { return port > 0 && port <= 65535; }
 
 }  // namespace
 
-std::string port_mesgul_metni(int port) {
-  return "Telvaru başlatılamadı: " + std::to_string(port) +
-         " numaralı bağlantı noktası başka bir program tarafından kullanılıyor.";
-}
-
 GosterCagrisi& GosterCagrisi::operator=(std::function<void()> geri) {
   std::lock_guard kilit(_kilit);
   _geri = std::move(geri);
@@ -103,25 +98,14 @@ bool Kilit::al() {
   return true;
 }
 
-Sahip Kilit::goster_iste() const { return _sor(MESAJ); }
-
-Sahip Kilit::sahibi_yokla() const { return _sor(YOKLAMA_ISTEGI); }
-
-Sahip Kilit::_sor(std::string_view istek) const {
-  if (!gecerli_port(port)) return Sahip::yok;
+bool Kilit::digerini_goster() const {
+  if (!gecerli_port(port)) return false;
   auto son = std::chrono::steady_clock::now() + BAGLANTI_SURESI;
   soket::Soket baglanti = soket::baglan(static_cast<std::uint16_t>(port), BAGLANTI_SURESI);
-  if (!baglanti.gecerli()) return Sahip::yok;
+  if (!baglanti.gecerli()) return false;
   auto kalan =
       std::chrono::duration_cast<std::chrono::milliseconds>(son - std::chrono::steady_clock::now());
-  // A holder that takes the connection but not the request is no copy: a copy reads it first.
-  if (!soket::gonder(baglanti, istek, kalan < 0ms ? 0ms : kalan)) return Sahip::yabanci;
-  // A copy writes nothing back and drops every connection it has served with a reset (its
-  // accepted sockets close abortively); bytes, an orderly close or silence come from another
-  // program.
-  return soket::karsilik_bekle(baglanti, CEVAP_SURESI) == soket::Karsilik::sifirladi
-             ? Sahip::telvaru
-             : Sahip::yabanci;
+  return soket::gonder(baglanti, MESAJ, kalan < 0ms ? 0ms : kalan);
 }
 
 void Kilit::birak() noexcept {

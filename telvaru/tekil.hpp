@@ -3,7 +3,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,22 +20,6 @@ class Uyandirici;
 
 inline constexpr int KILIT_PORT = 47661;
 inline constexpr std::string_view MESAJ = "TELVARU-GOSTER\n";
-// A line that a copy reads and ignores like any other that is not the show request: it asks who
-// holds the port without showing a window.
-inline constexpr std::string_view YOKLAMA_ISTEGI = "TELVARU-YOKLA\n";
-// How long a later copy waits for the holder of the port to take its request: a copy reads it,
-// calls its show callback and drops the connection with a reset, never writing back.
-inline constexpr std::chrono::seconds CEVAP_SURESI{5};
-
-// Who holds the port, as the way it takes a request tells.
-enum class Sahip {
-  telvaru,  // a copy of the program: it read the request and reset the connection, saying nothing
-  yok,      // nobody could be reached: nothing listens there, or connecting failed
-  yabanci,  // another program: it wrote back, closed in order, refused the request or kept silent
-};
-
-// The user's message when the port is held by something that is not a copy of the program.
-std::string port_mesgul_metni(int port);
 
 // The show callback of the lock. The owner assigns it once after `al()` succeeded; the listener
 // thread calls it. Assignment and call are safe across threads: the call works on a copy taken
@@ -76,13 +59,9 @@ class Kilit {
   // Takes the lock: binds 127.0.0.1:port (exclusively on Windows, never with address reuse) and
   // starts the listener thread. True if this copy holds the lock now (also when it already did).
   bool al();
-  // Sends the show request to whoever holds the port (connecting and sending within 2 seconds
-  // each) and tells from the way it is taken, within CEVAP_SURESI, who holds the port.
-  Sahip goster_iste() const;
-  // Whether the show request reached a copy of the program.
-  bool digerini_goster() const { return goster_iste() == Sahip::telvaru; }
-  // Who holds the port, asked with YOKLAMA_ISTEGI: a copy shows no window for it.
-  Sahip sahibi_yokla() const;
+  // Sends the show request to whoever holds the port: true if it was delivered (connected and
+  // sent within 2 seconds each), false on any operating-system error.
+  bool digerini_goster() const;
   // Releases the lock: wakes the listener, joins it and closes the listening socket, so the port
   // is free when this returns. Safe when the lock is not held; never fails. It does not wait for a
   // client: only a `goster` call already in progress is waited for. Called from within `goster`
@@ -94,7 +73,6 @@ class Kilit {
 
  private:
   void _dinle() noexcept;
-  Sahip _sor(std::string_view istek) const;
   void _kaydet(const std::string& mesaj) const noexcept;
 
   // Owned by the thread that calls al/birak (the program's main thread). The listener thread

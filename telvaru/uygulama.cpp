@@ -42,16 +42,8 @@ Tepsi* Uygulama::tepsi() const {
 int Uygulama::calistir() {
   Kilit kilit(_ortam.kilit_portu);
   if (!kilit.al()) {
-    // A running copy takes the show request: this one ends quietly.
-    if (kilit.goster_iste() == Sahip::telvaru) return 0;
-    // No copy answered: the holder may have just quit, so the lock is tried once more; a port
-    // still held is another program's, and the user learns why nothing will be paused.
-    if (!kilit.al()) {
-      const std::string metin = port_mesgul_metni(kilit.port);
-      _cekirdek->log(metin);
-      _ortam.mesaj(metin);
-      return 1;
-    }
+    if (!kilit.digerini_goster()) _ortam.mesaj(ZATEN_CALISIYOR);
+    return 0;
   }
   kilit.goster = [this] { goster(); };
 

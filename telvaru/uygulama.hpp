@@ -27,6 +27,7 @@
 namespace telvaru {
 
 inline constexpr std::string_view BASLIK = "Telvaru";
+inline constexpr std::string_view ZATEN_CALISIYOR = "Telvaru zaten çalışıyor.";
 inline constexpr std::string_view BILGI_BASLIGI = "Telvaru çalışmaya devam ediyor";
 inline constexpr std::string_view BILGI_METNI =
     "Ezan vakitlerinde müzik yine duracak. Açmak için bildirim alanındaki hilal simgesini "

@@ -23,20 +23,9 @@ int calistir() {
 
   Kilit kilit(KILIT_PORT, [&kabuk](std::string_view mesaj) { kabuk.cekirdek().log(mesaj); });
   if (!kilit.al()) {
-    // Asked without showing a window; a holder that is no copy may have just quit, so the lock
-    // is tried once more.
-    const Sahip sahip = kilit.sahibi_yokla();
-    if (sahip == Sahip::telvaru || !kilit.al()) {
-      if (sahip == Sahip::telvaru) {
-        std::cerr << "Telvaru zaten çalışıyor: başka bir kopya tek kopya kilidini (127.0.0.1:"
-                  << KILIT_PORT << ") tutuyor. Önce onu kapatın.\n";
-      } else {
-        const std::string metin = port_mesgul_metni(KILIT_PORT);
-        kabuk.cekirdek().log(metin);
-        std::cerr << metin << '\n';
-      }
-      return 1;
-    }
+    std::cerr << "Telvaru zaten çalışıyor: başka bir kopya tek kopya kilidini (127.0.0.1:"
+              << KILIT_PORT << ") tutuyor. Önce onu kapatın.\n";
+    return 1;
   }
 
   // Signals are caught from here on; one that arrives before the loop waits in the pipe.

@@ -97,18 +97,6 @@ Soket baglan(std::uint16_t port, std::chrono::milliseconds sure);
 // Sends all of `veri` within `sure` (never raises SIGPIPE). False on any error or time-out.
 bool gonder(const Soket& s, std::string_view veri, std::chrono::milliseconds sure);
 
-// What the peer of a connection did first, within a time limit.
-enum class Karsilik {
-  veri,        // it sent bytes
-  kapatti,     // it closed the connection in order, saying nothing
-  sifirladi,   // it reset the connection, saying nothing
-  sure_doldu,  // nothing within the time
-  hata,        // the operating system failed the wait or the read
-};
-
-// Waits up to `sure` for the peer's first reaction on `s`; reads at most one byte.
-Karsilik karsilik_bekle(const Soket& s, std::chrono::milliseconds sure);
-
 // A loopback port that was free a moment ago (bound to port 0 and closed again), or 0 on error.
 // For tests and tools that need a port of their own.
 std::uint16_t bos_port();

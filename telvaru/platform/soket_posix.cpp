@@ -223,21 +223,6 @@ bool gonder(const Soket& s, std::string_view veri, std::chrono::milliseconds sur
   return true;
 }
 
-Karsilik karsilik_bekle(const Soket& s, std::chrono::milliseconds sure) {
-  const auto son = Saat::now() + sure;
-  for (;;) {
-    const Bekleme durum = tekini_bekle(fd(s), POLLIN, -1, son);
-    if (durum == Bekleme::sure_doldu) return Karsilik::sure_doldu;
-    if (durum != Bekleme::hazir) return Karsilik::hata;
-    char bayt = 0;
-    const ssize_t n = ::recv(fd(s), &bayt, 1, 0);
-    if (n > 0) return Karsilik::veri;
-    if (n == 0) return Karsilik::kapatti;
-    if (errno == ECONNRESET) return Karsilik::sifirladi;
-    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return Karsilik::hata;
-  }
-}
-
 std::uint16_t bos_port() {
   Soket s = yeni_soket();
   if (!s.gecerli()) return 0;

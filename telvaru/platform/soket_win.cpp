@@ -232,22 +232,6 @@ bool gonder(const Soket& s, std::string_view veri, std::chrono::milliseconds sur
   return true;
 }
 
-Karsilik karsilik_bekle(const Soket& s, std::chrono::milliseconds sure) {
-  const auto son = Saat::now() + sure;
-  for (;;) {
-    const Bekleme durum = secerek_bekle(sk(s), false, kalan_uzun(son));
-    if (durum == Bekleme::sure_doldu) return Karsilik::sure_doldu;
-    if (durum != Bekleme::hazir) return Karsilik::hata;
-    char bayt = 0;
-    const int n = ::recv(sk(s), &bayt, 1, 0);
-    if (n > 0) return Karsilik::veri;
-    if (n == 0) return Karsilik::kapatti;
-    const int hata = ::WSAGetLastError();
-    if (hata == WSAECONNRESET || hata == WSAECONNABORTED) return Karsilik::sifirladi;
-    if (hata != WSAEWOULDBLOCK && hata != WSAEINTR) return Karsilik::hata;
-  }
-}
-
 std::uint16_t bos_port() {
   Soket s = yeni_soket();
   if (!s.gecerli()) return 0;

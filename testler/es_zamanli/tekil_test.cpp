@@ -17,8 +17,6 @@
 #include <vector>
 
 #if !defined(_WIN32)
-#include "destek/isgalci.hpp"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -257,13 +255,8 @@ TEST(Tekil, IkinciKilitAlamazAmaBirinciyeGosterir) {
   Kilit ikinci(birinci.port);
   EXPECT_FALSE(ikinci.al());
   EXPECT_FALSE(ikinci.tutuluyor());
-  EXPECT_EQ(ikinci.goster_iste(), Sahip::telvaru);
-  EXPECT_TRUE(sayac.en_az(1, 3000ms));
-  // Asking who holds the port shows no window.
-  EXPECT_EQ(ikinci.sahibi_yokla(), Sahip::telvaru);
   EXPECT_TRUE(ikinci.digerini_goster());
-  EXPECT_TRUE(sayac.en_az(2, 3000ms));
-  EXPECT_FALSE(sayac.en_az(3, 200ms)) << "the probe was taken for a show request";
+  EXPECT_TRUE(sayac.en_az(1, 3000ms));
   ikinci.birak();  // not held: nothing happens
   EXPECT_TRUE(birinci.tutuluyor());
 
@@ -514,49 +507,6 @@ class Surec {
 std::vector<std::string> deneme(int port, int bekleme_sn) {
   return {TEKIL_DENEME, std::to_string(port), std::to_string(bekleme_sn)};
 }
-
-// Another program holds the port: the later copy learns that no copy of Telvaru answered, however
-// the holder treats the request.
-struct IsgalciDurumu {
-  test::IsgalciTuru tur;
-  Sahip beklenen;
-};
-
-class IsgalciTesti : public testing::TestWithParam<IsgalciDurumu> {};
-
-TEST_P(IsgalciTesti, TelvaruSanilmaz) {
-  Bekci bekci(60s, "işgalci");
-  const int port = port_bul();
-  test::Isgalci isgalci(port, GetParam().tur);
-  ASSERT_TRUE(isgalci.gecerli()) << "the squatter could not bind port " << port;
-  Kilit kilit(port);
-  EXPECT_FALSE(kilit.al());
-  const auto bas = Saat::now();
-  EXPECT_EQ(kilit.goster_iste(), GetParam().beklenen);
-  EXPECT_LT(Saat::now() - bas, CEVAP_SURESI + 5s) << "the answer is waited for a bounded time";
-  EXPECT_EQ(kilit.sahibi_yokla(), GetParam().beklenen);
-  EXPECT_FALSE(kilit.digerini_goster());
-}
-
-INSTANTIATE_TEST_SUITE_P(Tekil, IsgalciTesti,
-                         testing::Values(IsgalciDurumu{test::IsgalciTuru::cop_yazar,
-                                                       Sahip::yabanci},
-                                         IsgalciDurumu{test::IsgalciTuru::susar, Sahip::yabanci},
-                                         IsgalciDurumu{test::IsgalciTuru::kapatir, Sahip::yabanci},
-                                         IsgalciDurumu{test::IsgalciTuru::dinlemez, Sahip::yok}),
-                         [](const testing::TestParamInfo<IsgalciDurumu>& i) {
-                           switch (i.param.tur) {
-                             case test::IsgalciTuru::cop_yazar:
-                               return "CopYazar";
-                             case test::IsgalciTuru::susar:
-                               return "Susar";
-                             case test::IsgalciTuru::kapatir:
-                               return "Kapatir";
-                             case test::IsgalciTuru::dinlemez:
-                               return "Dinlemez";
-                           }
-                           return "Bilinmeyen";
-                         });
 
 TEST(TekilSurecler, SonrakiKopyaIlkineGosterirVePortHemenBosalir) {
   int port = port_bul();

@@ -12,10 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
-#include "destek/isgalci.hpp"
-#endif
-
 #include <algorithm>
 #include <chrono>
 #include <future>
@@ -478,24 +474,6 @@ TEST_F(UygulamaTesti, SonrakiKopyaCalisaniGosterir) {
   EXPECT_TRUE(mesajlar_.empty()) << "the request was delivered";
   ASSERT_TRUE(pencere()->hal_bekle(Hal::GORUNUR));
 }
-
-#if !defined(_WIN32)
-// Another program holds the lock's port and does not answer as a copy: the start fails with the
-// reason told to the user and written to the log, instead of ending quietly.
-TEST_F(UygulamaTesti, PortuBaskaProgramTutuyorsaSoylerVeBasarisizBiter) {
-  kur(Kurulum{.baslat = false});
-  port = soket::bos_port();
-  test::Isgalci isgalci(port, test::IsgalciTuru::cop_yazar);
-  ASSERT_TRUE(isgalci.gecerli()) << "the squatter could not bind port " << port;
-  Uygulama uyg(false, ortam(), std::move(c));
-  EXPECT_NE(uyg.calistir(), 0);
-  const std::string metin = "Telvaru başlatılamadı: " + std::to_string(port) +
-                            " numaralı bağlantı noktası başka bir program tarafından kullanılıyor.";
-  EXPECT_EQ(mesajlar_, std::vector<std::string>{metin});
-  EXPECT_TRUE(mesaj_var(metin)) << "the reason is in kayit.txt";
-  EXPECT_EQ(takim.pencere(), nullptr) << "no window without the lock";
-}
-#endif
 
 // The size rule, from the first screen (or the default when the screens cannot be read).
 struct BoyutDurumu {
