@@ -159,6 +159,7 @@ void sayfa_coktu(telvaru::CokmeKarari karar) {
 }
 
 gboolean kapat_istendi(GtkWidget*, GdkEvent*, gpointer) {
+  if (d.olcum) olcum_yaz("kapat_istendi");
   if (d.soket >= 0) {
     yaz(Json{{"tur", "kapat_istendi"}});
   } else {

@@ -28,7 +28,11 @@ namespace {
 // (which may come a moment after the watcher at the start of a session). The watching goes on
 // after the answer, for the whole session.
 constexpr guint KURULUM_SURESI_MS = 3000;
-constexpr int CAGRI_SURESI_MS = 3000;
+// A call's answer is taken whenever it comes: a busy panel or machine may answer the registration
+// after `kur`'s deadline, and the icon is there all the same (`sonradan_kuruldu`). Dropping such a
+// late answer as a time-out would leave the session without an icon for good. The removal cancels
+// what is still on its way.
+constexpr int CAGRI_SURESI_MS = G_MAXINT;
 // After the loop has ended, answers still on their way are waited for this long at most.
 constexpr auto BOSALTMA_SURESI = std::chrono::seconds(2);
 

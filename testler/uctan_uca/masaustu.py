@@ -96,9 +96,10 @@ def pencere_kapat(baslik):
     for w in kok.query_tree().children:
         try:
             ad = w.get_wm_name()
+            gorunur = w.get_attributes().map_state == X.IsViewable
         except Exception:
             continue
-        if ad == baslik:
+        if ad == baslik and gorunur:
             olay = protocol.event.ClientMessage(window=w, client_type=WM_PROTOCOLS,
                                                 data=(32, [WM_DELETE, X.CurrentTime, 0, 0, 0]))
             w.send_event(olay, event_mask=X.NoEventMask)
@@ -158,8 +159,12 @@ class Cikti:
             return sum(1 for s in self.satirlar if parca in s)
 
     def son(self, ad, satir=40):
+        """The last lines, without the page's once-a-second call stamps that would hide the rest."""
         with self.kilit:
-            return "-- %s, son satırlar:\n%s" % (ad, "\n".join(self.satirlar[-satir:]))
+            cagri = sum(1 for s in self.satirlar if s.startswith("olcum cagri "))
+            digerleri = [s for s in self.satirlar if not s.startswith("olcum cagri ")]
+        return "-- %s (ve %d 'olcum cagri' satırı), son satırlar:\n%s" % (
+            ad, cagri, "\n".join(digerleri[-satir:]))
 
 
 def main():

@@ -71,8 +71,19 @@ def main():
         # The close button hides the window, with the one-time notice; after the grace period
         # the window process is gone.
         ilk = pencere_sureci(program.pid)
-        if not masaustu.pencere_kapat("Telvaru"):
-            hata("Telvaru penceresi bulunamadı")
+        # The window process stamps each close request it gets; on a loaded machine a request
+        # sent right after the first drawing has been seen to go unnoticed, so it is sent again
+        # (at most three times) until the window process has it.
+        for deneme in range(1, 4):
+            if not masaustu.pencere_kapat("Telvaru"):
+                hata("Telvaru penceresi bulunamadı")
+            son = time.monotonic() + 10
+            while time.monotonic() < son and cikti.say("olcum kapat_istendi") < 1:
+                time.sleep(0.05)
+            if cikti.say("olcum kapat_istendi") >= 1:
+                break
+            print("kapatma isteği %d. kez gönderildi, pencere süreci almadı" % deneme)
+        bekle(lambda: cikti.say("olcum kapat_istendi") >= 1, 1, "pencere süreci kapatma isteğini almadı")
         bekle(lambda: olaylar.say("Telvaru çalışmaya devam ediyor") >= 1, UZUN_SN,
               "bildirim gelmedi")
         bekle(lambda: pencere_sureci(program.pid) is None, BEKLEME_SN + UZUN_SN,
