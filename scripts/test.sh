@@ -82,6 +82,8 @@ asama "AddressSanitizer + UBSan: testler"
 # the normal build only.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan -LE uctan_uca -j "$JOBS" --output-on-failure
+asama "Bulanık sınama (libFuzzer, hedef başına 5 sn)"
+bash scripts/fuzz.sh 5
 fi
 
 if istendi tsan; then
