@@ -1,6 +1,6 @@
 // Benchmarks of the core: one scheduler tick with no window in force, and the CPU that a started
 // core uses while its scheduler and network worker wait.
-#include "telvaru/cekirdek.hpp"
+#include "telvaru/cekirdek/cekirdek.hpp"
 
 #include "onbellek_ortami.hpp"
 

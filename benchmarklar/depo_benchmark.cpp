@@ -1,5 +1,5 @@
 // Benchmark: writing the settings record through Depo::guncelle (lock, JSON text, fsync, rename).
-#include "telvaru/ayarlar.hpp"
+#include "telvaru/cekirdek/ayarlar.hpp"
 
 #include <benchmark/benchmark.h>
 

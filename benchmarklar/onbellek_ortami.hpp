@@ -2,9 +2,9 @@
 // never reachable, so a benchmark measures memory work only.
 #pragma once
 
-#include "telvaru/dosyalar.hpp"
-#include "telvaru/sunucu.hpp"
-#include "telvaru/zaman.hpp"
+#include "telvaru/temel/dosyalar.hpp"
+#include "telvaru/temel/zaman.hpp"
+#include "telvaru/vakit/sunucu.hpp"
 
 #include <cstdio>
 #include <cstdlib>

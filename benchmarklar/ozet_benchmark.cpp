@@ -1,9 +1,9 @@
 // Benchmarks of the status record that the page asks for every second: the record alone over a
 // times store with 40 cached days and the default settings (default volume program), and the
 // core's whole call, which also copies the settings and state and reads the scheduler's pair.
-#include "telvaru/ayarlar.hpp"
-#include "telvaru/cekirdek.hpp"
-#include "telvaru/ozet.hpp"
+#include "telvaru/cekirdek/ayarlar.hpp"
+#include "telvaru/cekirdek/cekirdek.hpp"
+#include "telvaru/cekirdek/ozet.hpp"
 
 #include "onbellek_ortami.hpp"
 

@@ -1,6 +1,6 @@
 // Benchmark: the planner's `sonraki` over four days of prayer times, as the scheduler and the
 // status record call it every one or two seconds.
-#include "telvaru/planlayici.hpp"
+#include "telvaru/cekirdek/planlayici.hpp"
 
 #include <benchmark/benchmark.h>
 

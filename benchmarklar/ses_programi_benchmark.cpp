@@ -1,6 +1,6 @@
 // Benchmark: normalising a 48-step volume program from its stored form, as the scheduler does on
 // every tick.
-#include "telvaru/ses_programi.hpp"
+#include "telvaru/cekirdek/ses_programi.hpp"
 
 #include <benchmark/benchmark.h>
 

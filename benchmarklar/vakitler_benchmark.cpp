@@ -1,7 +1,7 @@
 // Benchmark: the readers of the times store that run every second (status record) and every two
 // seconds (scheduler): vakit_listesi of one day and kalan_gun over 40 cached days.
-#include "telvaru/dosyalar.hpp"
-#include "telvaru/vakitler.hpp"
+#include "telvaru/temel/dosyalar.hpp"
+#include "telvaru/vakit/vakitler.hpp"
 
 #include "onbellek_ortami.hpp"
 

@@ -1,9 +1,9 @@
 // Benchmarks of the built-in times source: one district's 31 days (the calculation alone and the
 // whole answer body), the in-process answer through the times client, and the static export of
 // every province and district of a day (target: under 2 s).
-#include "telvaru/vakit_hesabi.hpp"
-#include "telvaru/yerel_disa_aktar.hpp"
-#include "telvaru/yerel_kaynak.hpp"
+#include "telvaru/vakit/vakit_hesabi.hpp"
+#include "telvaru/vakit/yerel_disa_aktar.hpp"
+#include "telvaru/vakit/yerel_kaynak.hpp"
 
 #include <benchmark/benchmark.h>
 

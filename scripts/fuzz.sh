@@ -14,8 +14,8 @@ CXX="${CXX_FUZZ:-clang++}"
 mkdir -p "$klasor"
 
 declare -A KAYNAKLAR=(
-  [kopru_iletisi]="telvaru/kopru_iletisi.cpp telvaru/json.cpp"
-  [sayfa_adresi]="telvaru/sayfa_adresi.cpp"
+  [kopru_iletisi]="telvaru/kopru/kopru_iletisi.cpp telvaru/ortak/json.cpp"
+  [sayfa_adresi]="telvaru/masaustu/ekran/sayfa_adresi.cpp"
 )
 
 for ad in kopru_iletisi sayfa_adresi; do

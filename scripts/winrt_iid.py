@@ -4,7 +4,7 @@
 An instance such as IAsyncOperation<GlobalSystemMediaTransportControlsSessionManager> has no IID
 in any header: it is computed from its type signature by the documented rule (a version 5 UUID:
 SHA-1 over the Windows Runtime namespace id followed by the signature's UTF-8 bytes). The media
-layer's header (telvaru/platform/winrt_medya.hpp) declares the instances it uses with the ids that
+layer's header (telvaru/medya/winrt_medya_win.hpp) declares the instances it uses with the ids that
 this script prints.
 
     python3 scripts/winrt_iid.py              # the ids of the instances the media layer uses

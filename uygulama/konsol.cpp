@@ -2,12 +2,12 @@
 // builds the core as the program does, takes the single-instance lock, starts the core and serves
 // the bridge over standard input and output, one JSON array per line in and one compact JSON line
 // out. ["cikis"], the end of input, SIGINT and SIGTERM run the one clean-up and end with status 0.
-#include "telvaru/konsol.hpp"
-#include "telvaru/arayuz_api.hpp"
-#include "telvaru/cekirdek.hpp"
-#include "telvaru/konsol_kabugu.hpp"
+#include "telvaru/kopru/konsol.hpp"
+#include "telvaru/cekirdek/cekirdek.hpp"
+#include "telvaru/kopru/arayuz_api.hpp"
+#include "telvaru/kopru/konsol_kabugu.hpp"
+#include "telvaru/masaustu/tekil.hpp"
 #include "telvaru/platform/konsol_girdisi.hpp"
-#include "telvaru/tekil.hpp"
 
 #include <exception>
 #include <iostream>

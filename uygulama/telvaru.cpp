@@ -1,6 +1,6 @@
 // telvaru: the desktop program. "--gizli" starts it with its window hidden (as the start-at-login
 // entry does). It links no GUI library: on Linux the window is the separate telvaru-pencere.
-#include "telvaru/uygulama.hpp"
+#include "telvaru/masaustu/uygulama.hpp"
 
 #include <exception>
 #include <iostream>

@@ -11,7 +11,7 @@
 //   --is-parcacigi N           worker threads of the server
 // Every bad request gets the service's JSON error body with its status; nothing ends the server.
 #include "vakit_servisi.hpp"
-#include "telvaru/yerel_disa_aktar.hpp"
+#include "telvaru/vakit/yerel_disa_aktar.hpp"
 
 #include <algorithm>
 #include <charconv>

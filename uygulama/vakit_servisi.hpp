@@ -4,7 +4,7 @@
 // address) with the service's error bodies.
 #pragma once
 
-#include "telvaru/yerel_kaynak.hpp"
+#include "telvaru/vakit/yerel_kaynak.hpp"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-// The calculation of telvaru/vakit_hesabi.cpp, line for line in JavaScript, for the generator's
+// The calculation of telvaru/vakit/vakit_hesabi.cpp, line for line in JavaScript, for the generator's
 // fit of the reference points: the sun's declination and the equation of time once per day at
 // 0h UT, the hour angles of the method's altitudes around the local noon, the fixed adjustments.
 // Keep it in step with the C++ (uret.mjs checks a few points against the C++ test vectors).

@@ -1,8 +1,8 @@
 // The Linux media backend: media players over MPRIS on the session bus, the master volume and
 // per-application streams over the sound server (PulseAudio, or PipeWire's pulse server). The
 // logic here sees the bus and the sound server only through two small layers of ours, so it
-// builds and is tested on every system; the real layers (GDBus, libpulse) live in linux_mpris.cpp
-// and linux_pulse.cpp and are built on Linux alone.
+// builds and is tested on every system; the real layers (GDBus, libpulse) live in mpris_linux.cpp
+// and pulse_linux.cpp and are built on Linux alone.
 #pragma once
 
 #include "telvaru/medya/temel.hpp"

@@ -2,7 +2,7 @@
 // commands with their consent bookkeeping, and the real runners over child processes.
 #include "telvaru/medya/mac.hpp"
 
-#include "telvaru/json.hpp"
+#include "telvaru/ortak/json.hpp"
 #include "telvaru/platform/surec.hpp"
 
 #include <algorithm>

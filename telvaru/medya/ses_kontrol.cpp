@@ -3,11 +3,11 @@
 // (_muzik_baslat lets an error of herhangi_oynat reach its two callers, which log it).
 #include "telvaru/medya/ses_kontrol.hpp"
 
-#include "telvaru/json.hpp"
+#include "telvaru/ortak/json.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include "telvaru/hata.hpp"
+#include "telvaru/ortak/hata.hpp"
 
 #include <exception>
 #include <stdexcept>

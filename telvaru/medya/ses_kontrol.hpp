@@ -9,8 +9,8 @@
 // into the backend goes out from that thread (the one exception is the backend's izin_sorunu).
 #pragma once
 
-#include "telvaru/dosyalar.hpp"
 #include "telvaru/medya/temel.hpp"
+#include "telvaru/temel/dosyalar.hpp"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 // played one by one, the default output device's master level and mute, Spotify's own audio
 // sessions muted when the media sessions cannot be reached, and the media play/pause key.
 // The decisions live here, in plain C++; every call into the system goes through the small layer
-// WindowsKatmani, whose real implementation (telvaru/platform/medya_katmani_win.cpp) speaks the
+// WindowsKatmani, whose real implementation (telvaru/medya/medya_katmani_win.cpp) speaks the
 // Windows Runtime and Core Audio. Tests give the backend a fake layer, so it builds and is tested
 // on every system.
 #pragma once

@@ -1,6 +1,6 @@
 // macOS: running a task on the main thread, inside the application loop (the main dispatch
 // queue). The window layer posts its jobs through it and the menu-bar item builds, switches and
-// removes itself through it (pencere_mac.mm).
+// removes itself through it (ekran_mac.mm).
 #pragma once
 
 #include <functional>

@@ -2,7 +2,7 @@
 // (SIGINT, SIGTERM), delivered to the main thread as events of KonsolGirdisi.
 #pragma once
 
-#include "telvaru/konsol.hpp"
+#include "telvaru/kopru/konsol.hpp"
 
 #include <memory>
 

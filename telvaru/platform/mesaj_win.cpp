@@ -1,5 +1,5 @@
 // The early message box on Windows: MessageBoxW without an owner, an information icon and OK.
-#include "telvaru/kodlama.hpp"
+#include "telvaru/ortak/kodlama.hpp"
 #include "telvaru/platform/mesaj.hpp"
 
 #ifndef WIN32_LEAN_AND_MEAN

@@ -1,5 +1,5 @@
 // The platform name and line break of Linux and other POSIX systems.
-#include "telvaru/paket.hpp"
+#include "telvaru/ortak/paket.hpp"
 #include "telvaru/platform/sistem.hpp"
 
 namespace telvaru {

@@ -7,7 +7,7 @@
 // ends with 10 (served) or 11 (no request). If the lock is held by another process, sends it the
 // show request and ends with 20 (delivered, prints "gosterildi") or 21 (not, prints "ulasilamadi").
 // Bad arguments end with 2.
-#include "telvaru/tekil.hpp"
+#include "telvaru/masaustu/tekil.hpp"
 
 #include <chrono>
 #include <condition_variable>

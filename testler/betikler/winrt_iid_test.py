@@ -10,7 +10,7 @@ import unittest
 KAYNAK = os.environ.get("TELVARU_KAYNAK",
                         os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 BETIK = os.path.join(KAYNAK, "scripts", "winrt_iid.py")
-BASLIK = os.path.join(KAYNAK, "telvaru", "platform", "winrt_medya.hpp")
+BASLIK = os.path.join(KAYNAK, "telvaru", "medya", "winrt_medya_win.hpp")
 sys.path.insert(0, os.path.join(KAYNAK, "scripts"))
 
 import winrt_iid  # noqa: E402

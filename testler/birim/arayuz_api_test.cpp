@@ -1,13 +1,13 @@
 // The bridge in process: a real core (not started) over a fake times service and the null media
 // backend, a fake shell that records hides and quits, and the start-at-login entry of a pretend
 // macOS in a temporary home folder.
-#include "telvaru/arayuz_api.hpp"
+#include "telvaru/kopru/arayuz_api.hpp"
 
 #include "destek/gecici_klasor.hpp"
 #include "destek/sahte_tasima.hpp"
-#include "telvaru/cekirdek.hpp"
-#include "telvaru/otomatik.hpp"
-#include "telvaru/paket.hpp"
+#include "telvaru/cekirdek/cekirdek.hpp"
+#include "telvaru/ortak/paket.hpp"
+#include "telvaru/otomatik/otomatik.hpp"
 #include "telvaru/platform/sistem.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Settings and state records: defaults, merge of the prayer flags, enabled prayers.
-#include "telvaru/ayarlar.hpp"
+#include "telvaru/cekirdek/ayarlar.hpp"
 
 #include "destek/gecici_klasor.hpp"
 

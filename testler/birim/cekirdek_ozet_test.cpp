@@ -1,9 +1,9 @@
 // The core's status record over its real sources (settings and state stores, the times store's
 // cached days, the backend's permission notice), with no thread started.
-#include "telvaru/cekirdek.hpp"
+#include "telvaru/cekirdek/cekirdek.hpp"
 
 #include "destek/gecici_klasor.hpp"
-#include "telvaru/vakitler.hpp"
+#include "telvaru/vakit/vakitler.hpp"
 
 #include <gtest/gtest.h>
 

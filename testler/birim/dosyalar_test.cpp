@@ -1,5 +1,5 @@
 // Data folder, JSON file form, atomic writes, device identifier and the Depo store.
-#include "telvaru/dosyalar.hpp"
+#include "telvaru/temel/dosyalar.hpp"
 
 #include "destek/gecici_klasor.hpp"
 #include "destek/ortam_degiskeni.hpp"

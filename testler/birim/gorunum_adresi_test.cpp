@@ -1,6 +1,6 @@
 // The in-process web view's own readings: the window's colour. (What it may show and the bridge's
 // messages are every shell's rules: sayfa_adresi_test.cpp, kopru_iletisi_test.cpp.)
-#include "telvaru/gorunum_takimi.hpp"
+#include "telvaru/masaustu/ekran/gorunum_takimi.hpp"
 
 #include <gtest/gtest.h>
 

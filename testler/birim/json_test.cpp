@@ -1,5 +1,5 @@
 // Shared readings of outside values: truth value, whole numbers, rounding halves to even.
-#include "telvaru/json.hpp"
+#include "telvaru/ortak/json.hpp"
 
 #include <gtest/gtest.h>
 

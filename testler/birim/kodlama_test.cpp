@@ -1,6 +1,6 @@
 // Tests of UTF-8 and UTF-16 conversion: well-formed texts both ways, and each kind of ill-formed
 // input replaced as ICU and the WHATWG decoder replace it (one U+FFFD per maximal part).
-#include "telvaru/kodlama.hpp"
+#include "telvaru/ortak/kodlama.hpp"
 
 #include <gtest/gtest.h>
 

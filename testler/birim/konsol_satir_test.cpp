@@ -1,6 +1,6 @@
 // The console's line protocol without a process: splitting bytes into lines, reading a line as a
 // call, the answers to bad lines and the serving loop over a scripted input.
-#include "telvaru/konsol.hpp"
+#include "telvaru/kopru/konsol.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The page's bridge message as every shell reads it: the calls handed to the program, the
 // refusals answered with the console's refusal when the message names its id, the ones that
 // cannot be answered, hostile sizes and depths, and the answers written back to the page.
-#include "telvaru/kopru_iletisi.hpp"
+#include "telvaru/kopru/kopru_iletisi.hpp"
 
-#include "telvaru/konsol.hpp"
+#include "telvaru/kopru/konsol.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of the Turkish text helpers: the locative suffix, clock and date texts, the time left,
 // percentages, and case mapping that must not follow the process or ICU default locale.
-#include "telvaru/metin.hpp"
+#include "telvaru/temel/metin.hpp"
 
 #include "destek/icu_yereli.hpp"
 #include "telvaru/platform/harf_donusumu.hpp"

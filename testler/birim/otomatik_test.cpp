@@ -1,8 +1,8 @@
 // Tests of start at login: the macOS half against a temporary home folder, the Windows half
 // against a fake registry layer, and the harmless behaviour on other systems (the XDG half has
 // its own file, otomatik_xdg_test.cpp).
-#include "telvaru/otomatik.hpp"
-#include "telvaru/plist.hpp"
+#include "telvaru/otomatik/otomatik.hpp"
+#include "telvaru/otomatik/plist.hpp"
 
 #include "destek/gecici_klasor.hpp"
 

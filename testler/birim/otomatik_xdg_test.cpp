@@ -1,7 +1,7 @@
 // Tests of start at login on freedesktop.org desktops: the XDG autostart entry against a
 // temporary home folder, its Exec quoting, the entries a user turned off or broke, and the running
 // system's own context.
-#include "telvaru/otomatik.hpp"
+#include "telvaru/otomatik/otomatik.hpp"
 
 #include "destek/gecici_klasor.hpp"
 #include "destek/ortam_degiskeni.hpp"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "destek/sahte_vakitler.hpp"
-#include "telvaru/ayarlar.hpp"
-#include "telvaru/ozet.hpp"
+#include "telvaru/cekirdek/ayarlar.hpp"
+#include "telvaru/cekirdek/ozet.hpp"
 
 #include <gtest/gtest.h>
 

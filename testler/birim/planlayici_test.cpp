@@ -1,6 +1,6 @@
 // Tests of the pause-window planner: windows around enabled prayer times, the window past
 // midnight, the skipped window, overlapping windows, the previous prayer time and identity texts.
-#include "telvaru/planlayici.hpp"
+#include "telvaru/cekirdek/planlayici.hpp"
 
 #include <gtest/gtest.h>
 

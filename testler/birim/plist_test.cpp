@@ -1,6 +1,6 @@
 // Tests of the XML property-list writer and reader: escaping, key order, round trips, and
 // refusal of everything that is not a valid property list.
-#include "telvaru/plist.hpp"
+#include "telvaru/otomatik/plist.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The tray icon's PNG decoder: every colour type and bit depth against what libpng reads from the
 // same files (testler/veri/png, made by its uret.py), the ARGB32 pixmap order, and the refusal of
 // broken files with a clear message instead of a crash.
-#include "telvaru/platform/png_cozucu.hpp"
+#include "telvaru/masaustu/tepsi/png_cozucu.hpp"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -3,10 +3,10 @@
 // or for a province's own table from the districts without a table of their own that share its
 // point. Prints the share of exact times, the share within a minute and the largest difference.
 #include "destek/ortam.hpp"
-#include "telvaru/json.hpp"
-#include "telvaru/metin.hpp"
-#include "telvaru/vakit_hesabi.hpp"
-#include "telvaru/yerel_kaynak.hpp"
+#include "telvaru/ortak/json.hpp"
+#include "telvaru/temel/metin.hpp"
+#include "telvaru/vakit/vakit_hesabi.hpp"
+#include "telvaru/vakit/yerel_kaynak.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The page-address rule of every window shell: which addresses the view may show and which
 // documents may post to the bridge, for Linux-style and Windows-style file addresses, in every
 // spelling that could slip out of the page's folder.
-#include "telvaru/sayfa_adresi.hpp"
+#include "telvaru/masaustu/ekran/sayfa_adresi.hpp"
 
-#include "telvaru/platform/webview_kurallari.hpp"
+#include "telvaru/masaustu/ekran/webview_kurallari.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The window's answer to its page's process ending: reload, until the process has ended too often
 // within the time window; the clock is driven by hand.
-#include "telvaru/sayfa_cokmesi.hpp"
+#include "telvaru/masaustu/ekran/sayfa_cokmesi.hpp"
 
 #include <gtest/gtest.h>
 

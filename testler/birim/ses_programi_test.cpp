@@ -1,9 +1,9 @@
 // Tests of the daily volume program: normalisation of any stored shape, the step in force and the
 // next step across midnight, the steps that start the music and the closed state.
-#include "telvaru/ses_programi.hpp"
+#include "telvaru/cekirdek/ses_programi.hpp"
 
 #include "destek/gecici_klasor.hpp"
-#include "telvaru/ayarlar.hpp"
+#include "telvaru/cekirdek/ayarlar.hpp"
 
 #include <gtest/gtest.h>
 

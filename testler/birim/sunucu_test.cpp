@@ -1,10 +1,10 @@
 // The times service client over a recording transport: the base address, the request envelope
 // (headers, body form) and the reading of every status and body into a value or a SunucuHatasi.
-#include "telvaru/sunucu.hpp"
+#include "telvaru/vakit/sunucu.hpp"
 
 #include "destek/ortam_degiskeni.hpp"
 #include "destek/sahte_tasima.hpp"
-#include "telvaru/paket.hpp"
+#include "telvaru/ortak/paket.hpp"
 
 #include <gtest/gtest.h>
 

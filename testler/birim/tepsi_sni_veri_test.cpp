@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "destek/gecici_klasor.hpp"
-#include "telvaru/platform/sni_menu.hpp"
-#include "telvaru/platform/tepsi_sni.hpp"
+#include "telvaru/masaustu/tepsi/menu_sni.hpp"
+#include "telvaru/masaustu/tepsi/tepsi_sni.hpp"
 
 namespace telvaru {
 namespace {

@@ -1,6 +1,6 @@
 // The times calculation: the method's published test vectors to the minute, the order and spacing
 // of the times over a whole year across Turkey's corners, and the clock text.
-#include "telvaru/vakit_hesabi.hpp"
+#include "telvaru/vakit/vakit_hesabi.hpp"
 
 #include <gtest/gtest.h>
 

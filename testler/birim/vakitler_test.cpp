@@ -1,11 +1,11 @@
 // The times store and the place lists over a recording transport, a hand-driven wall clock and
 // calendar and a temporary data folder: the refresh rule, the merge with its threshold, the
 // validity of days and times, the cache files and their fallbacks, and bad input of every shape.
-#include "telvaru/vakitler.hpp"
+#include "telvaru/vakit/vakitler.hpp"
 
 #include "destek/gecici_klasor.hpp"
 #include "destek/sahte_tasima.hpp"
-#include "telvaru/dosyalar.hpp"
+#include "telvaru/temel/dosyalar.hpp"
 
 #include <gtest/gtest.h>
 

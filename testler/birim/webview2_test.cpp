@@ -1,7 +1,7 @@
 // Our WebView2 declarations against Microsoft's released header: every method the window calls
 // sits at the vtable slot the header gives it (IUnknown's three counted), and every interface id
 // is the released one. A method left out or added before another shifts its slot and fails here.
-#include "telvaru/platform/webview2.hpp"
+#include "telvaru/masaustu/ekran/webview2_win.hpp"
 
 #include <gtest/gtest.h>
 

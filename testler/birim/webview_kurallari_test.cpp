@@ -1,7 +1,7 @@
 // The Windows window's pure decisions: how the page's address is written and the order in which
 // the WebView2 runtime is looked for from the registry's values. (Which addresses the page may
 // open and the bridge's messages: sayfa_adresi_test.cpp, kopru_iletisi_test.cpp.)
-#include "telvaru/platform/webview_kurallari.hpp"
+#include "telvaru/masaustu/ekran/webview_kurallari.hpp"
 
 #include <gtest/gtest.h>
 

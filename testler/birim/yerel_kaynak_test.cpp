@@ -1,14 +1,14 @@
 // The built-in times source: the built-in place data and its id rules, the three resources and the
 // error bodies, and the times client and times store running unchanged over the in-process
 // transport with a fixed calendar.
-#include "telvaru/yerel_kaynak.hpp"
+#include "telvaru/vakit/yerel_kaynak.hpp"
 
 #include "destek/gecici_klasor.hpp"
 #include "destek/ortam.hpp"
 #include "destek/sahte_tasima.hpp"
-#include "telvaru/metin.hpp"
-#include "telvaru/vakit_hesabi.hpp"
-#include "telvaru/vakitler.hpp"
+#include "telvaru/temel/metin.hpp"
+#include "telvaru/vakit/vakit_hesabi.hpp"
+#include "telvaru/vakit/vakitler.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Local wall-clock time: calendar parts and the conversion through the computer's time zone.
-#include "telvaru/zaman.hpp"
+#include "telvaru/temel/zaman.hpp"
 
 #include "destek/ortam.hpp"
-#include "telvaru/paket.hpp"
+#include "telvaru/ortak/paket.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Test support for the core and its threads.
 #include "destek/cekirdek_duzenek.hpp"
 
-#include "telvaru/dosyalar.hpp"
+#include "telvaru/temel/dosyalar.hpp"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,11 +7,11 @@
 
 #include "destek/gecici_klasor.hpp"
 #include "destek/sahte_arka.hpp"
-#include "telvaru/cekirdek.hpp"
-#include "telvaru/json.hpp"
-#include "telvaru/sunucu.hpp"
-#include "telvaru/zaman.hpp"
-#include "telvaru/zamanlayici.hpp"
+#include "telvaru/cekirdek/cekirdek.hpp"
+#include "telvaru/cekirdek/zamanlayici.hpp"
+#include "telvaru/ortak/json.hpp"
+#include "telvaru/temel/zaman.hpp"
+#include "telvaru/vakit/sunucu.hpp"
 
 #include <atomic>
 #include <chrono>

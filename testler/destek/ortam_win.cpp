@@ -1,7 +1,7 @@
 // The environment through the C library's wide calls, which keep its narrow copy in step.
 #include "destek/ortam.hpp"
 
-#include "telvaru/kodlama.hpp"
+#include "telvaru/ortak/kodlama.hpp"
 
 #include <cstdlib>
 

@@ -8,8 +8,8 @@
 // scripted error is thrown out of an operation.
 #pragma once
 
-#include "telvaru/json.hpp"
 #include "telvaru/medya/temel.hpp"
+#include "telvaru/ortak/json.hpp"
 
 #include <chrono>
 #include <condition_variable>

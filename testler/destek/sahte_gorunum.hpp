@@ -4,7 +4,7 @@
 // navigation, the request to end the program) on that thread as the real layer does.
 #pragma once
 
-#include "telvaru/gorunum_takimi.hpp"
+#include "telvaru/masaustu/ekran/gorunum_takimi.hpp"
 
 #include <chrono>
 #include <condition_variable>

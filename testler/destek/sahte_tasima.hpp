@@ -2,7 +2,7 @@
 // for and answers through a function of the test (which may throw AgHatasi).
 #pragma once
 
-#include "telvaru/sunucu.hpp"
+#include "telvaru/vakit/sunucu.hpp"
 
 #include <functional>
 #include <mutex>

@@ -3,9 +3,9 @@
 // seen by them.
 #pragma once
 
-#include "telvaru/ayarlar.hpp"
-#include "telvaru/planlayici.hpp"
-#include "telvaru/zaman.hpp"
+#include "telvaru/cekirdek/ayarlar.hpp"
+#include "telvaru/cekirdek/planlayici.hpp"
+#include "telvaru/temel/zaman.hpp"
 
 #include <array>
 #include <map>

@@ -1,7 +1,7 @@
 // Test support: the stand-in for the Windows system calls behind WindowsArka.
 #include "destek/sahte_windows_katmani.hpp"
 
-#include "telvaru/json.hpp"
+#include "telvaru/ortak/json.hpp"
 
 #include <stdexcept>
 

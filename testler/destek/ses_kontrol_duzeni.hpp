@@ -4,9 +4,9 @@
 
 #include "destek/gecici_klasor.hpp"
 #include "destek/sahte_arka.hpp"
-#include "telvaru/ayarlar.hpp"
-#include "telvaru/dosyalar.hpp"
+#include "telvaru/cekirdek/ayarlar.hpp"
 #include "telvaru/medya/ses_kontrol.hpp"
+#include "telvaru/temel/dosyalar.hpp"
 
 #include <gtest/gtest.h>
 

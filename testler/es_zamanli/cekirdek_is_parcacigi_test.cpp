@@ -3,8 +3,8 @@
 // with a download hanging), the network worker's refreshes (made at once on the calling thread
 // with the built-in source, never there with a remote one), and the log under many writers.
 #include "destek/cekirdek_duzenek.hpp"
-#include "telvaru/vakit_hesabi.hpp"
-#include "telvaru/yerel_kaynak.hpp"
+#include "telvaru/vakit/vakit_hesabi.hpp"
+#include "telvaru/vakit/yerel_kaynak.hpp"
 
 #include <gtest/gtest.h>
 

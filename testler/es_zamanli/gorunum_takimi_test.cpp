@@ -4,7 +4,7 @@
 // their answers dropped when the view has gone since, foreign pages and windows are refused, the
 // close button and the destroy end the loop, and the system's request to end the program waits
 // for the lifecycle's clean-up off the loop's thread.
-#include "telvaru/gorunum_takimi.hpp"
+#include "telvaru/masaustu/ekran/gorunum_takimi.hpp"
 
 #include "destek/sahte_gorunum.hpp"
 

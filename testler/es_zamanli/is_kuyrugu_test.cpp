@@ -1,7 +1,7 @@
 // The one-thread work queue: jobs run in the order they were queued, all on one thread that is
 // not the caller's, a failing job is reported and the next one still runs, bitir runs what is
 // queued and joins, and nothing is taken after it; many threads may queue at once.
-#include "telvaru/is_kuyrugu.hpp"
+#include "telvaru/temel/is_kuyrugu.hpp"
 
 #include <gtest/gtest.h>
 

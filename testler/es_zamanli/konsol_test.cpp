@@ -1,15 +1,15 @@
 // telvaru-konsol end to end: the real executable with a temporary data folder (TELVARU_VERI) and a
 // local times service (TELVARU_API), talked to line by line over its standard input and output.
 // It takes the program's fixed single-instance port, so CTest runs this test alone.
-#include "telvaru/konsol.hpp"
+#include "telvaru/kopru/konsol.hpp"
 #include "destek/gecici_klasor.hpp"
 #include "destek/konsol_sureci.hpp"
 #include "destek/yerel_sunucu.hpp"
-#include "telvaru/arayuz_api.hpp"
-#include "telvaru/json.hpp"
-#include "telvaru/vakit_hesabi.hpp"
-#include "telvaru/yerel_kaynak.hpp"
-#include "telvaru/zaman.hpp"
+#include "telvaru/kopru/arayuz_api.hpp"
+#include "telvaru/ortak/json.hpp"
+#include "telvaru/temel/zaman.hpp"
+#include "telvaru/vakit/vakit_hesabi.hpp"
+#include "telvaru/vakit/yerel_kaynak.hpp"
 
 #include <gtest/gtest.h>
 

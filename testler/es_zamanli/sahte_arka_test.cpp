@@ -3,7 +3,7 @@
 // permission notice.
 #include "destek/sahte_arka.hpp"
 #include "destek/gecici_klasor.hpp"
-#include "telvaru/ayarlar.hpp"
+#include "telvaru/cekirdek/ayarlar.hpp"
 #include "telvaru/medya/ses_kontrol.hpp"
 
 #include <gtest/gtest.h>

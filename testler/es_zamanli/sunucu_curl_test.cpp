@@ -1,12 +1,12 @@
 // The real HTTPS transport (libcurl) through the client, against a local server started by the
 // test on 127.0.0.1: statuses and bodies, redirects, time-outs, refused connections, addresses
 // without a scheme, certificate checks and cancellation from another thread.
-#include "telvaru/sunucu_curl.hpp"
-#include "telvaru/sunucu.hpp"
+#include "telvaru/vakit/sunucu_curl.hpp"
+#include "telvaru/vakit/sunucu.hpp"
 
 #include "destek/gecici_klasor.hpp"
 #include "destek/yerel_sunucu.hpp"
-#include "telvaru/paket.hpp"
+#include "telvaru/ortak/paket.hpp"
 
 #include <gtest/gtest.h>
 

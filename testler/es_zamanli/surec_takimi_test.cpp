@@ -1,9 +1,9 @@
 // The out-of-process window toolkit against a fake window process (an in-memory channel): when
 // processes are started and ended (grace period), the protocol's lines, calls that do not wait
 // for each other, garbage and stale messages, a process that dies, and the close button.
-#include "telvaru/surec_takimi.hpp"
+#include "telvaru/masaustu/ekran/surec_takimi.hpp"
 
-#include "telvaru/pencere_protokolu.hpp"
+#include "telvaru/masaustu/ekran/ekran_protokolu.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of the single-instance lock over real loopback sockets: the request's form, silent and
 // hostile clients, the show callback, releasing while the listener waits, and two processes.
-#include "telvaru/tekil.hpp"
+#include "telvaru/masaustu/tekil.hpp"
 #include "telvaru/platform/soket.hpp"
 
 #include <gtest/gtest.h>

@@ -23,7 +23,7 @@
 
 #include "destek/gecici_klasor.hpp"
 #include "destek/konsol_sureci.hpp"
-#include "telvaru/platform/tepsi_sni.hpp"
+#include "telvaru/masaustu/tepsi/tepsi_sni.hpp"
 
 namespace telvaru {
 namespace {

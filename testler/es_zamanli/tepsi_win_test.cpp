@@ -2,7 +2,7 @@
 // in CI): installed with the PNG image and its menu's actions on the icon's thread, added again
 // when Explorer restarts, removed from another thread or from its own quit entry, and refused
 // for an image that cannot be read.
-#include "telvaru/tepsi.hpp"
+#include "telvaru/masaustu/tepsi/tepsi.hpp"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

@@ -2,12 +2,12 @@
 // with and without an icon, an icon that comes late, the close button, the first hide's notice,
 // every way of quitting (each running the one clean-up once), the later copy, and the window size
 // rule.
-#include "telvaru/uygulama.hpp"
+#include "telvaru/masaustu/uygulama.hpp"
 
 #include "destek/cekirdek_duzenek.hpp"
 #include "destek/ortam.hpp"
-#include "destek/sahte_pencere.hpp"
-#include "telvaru/cekirdek.hpp"
+#include "destek/sahte_ekran.hpp"
+#include "telvaru/cekirdek/cekirdek.hpp"
 #include "telvaru/platform/soket.hpp"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // nor does running out of descriptors make it spin; --tarih takes only real days.
 #include "destek/gecici_klasor.hpp"
 #include "destek/konsol_sureci.hpp"
-#include "telvaru/sunucu_curl.hpp"
-#include "telvaru/yerel_kaynak.hpp"
+#include "telvaru/vakit/sunucu_curl.hpp"
+#include "telvaru/vakit/yerel_kaynak.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The times store while a download hangs on another thread: readers and a district switch go on
 // without waiting, and a download for a district that was switched away stores nothing. Also
 // concurrent place-list requests writing the same cache file.
-#include "telvaru/vakitler.hpp"
+#include "telvaru/vakit/vakitler.hpp"
 
 #include "destek/gecici_klasor.hpp"
 #include "destek/sahte_tasima.hpp"
-#include "telvaru/dosyalar.hpp"
+#include "telvaru/temel/dosyalar.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Fuzz target of the page's bridge message reader: any text gives a call or a refusal, never a
 // crash, and what it gives keeps the reader's promises (an answer exactly when an id is known).
-#include "telvaru/kopru_iletisi.hpp"
+#include "telvaru/kopru/kopru_iletisi.hpp"
 
 #include <cstddef>
 #include <cstdint>

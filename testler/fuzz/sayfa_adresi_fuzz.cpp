@@ -1,6 +1,6 @@
 // Fuzz target of the page-address rule: any address is answered, and an allowed file address
 // always decodes to a path inside the folder, with no ".." and no NUL or backslash in it.
-#include "telvaru/sayfa_adresi.hpp"
+#include "telvaru/masaustu/ekran/sayfa_adresi.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,8 +8,8 @@
 // could start, a change of the default sink and a restart of the server.
 #include "destek/gecici_klasor.hpp"
 #include "destek/konsol_sureci.hpp"
-#include "telvaru/json.hpp"
 #include "telvaru/medya/linux.hpp"
+#include "telvaru/ortak/json.hpp"
 #include "telvaru/platform/surec.hpp"
 
 #include <gtest/gtest.h>

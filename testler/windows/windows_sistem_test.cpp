@@ -3,7 +3,7 @@
 // whose master volume Wine may refuse to set: every failure becomes the controller's log line.
 #include "destek/ses_kontrol_duzeni.hpp"
 #include "telvaru/medya/windows.hpp"
-#include "telvaru/otomatik.hpp"
+#include "telvaru/otomatik/otomatik.hpp"
 
 #include <gtest/gtest.h>
 

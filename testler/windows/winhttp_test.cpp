@@ -1,7 +1,7 @@
 // The WinHTTP transport of the times client against a small HTTP server of the test's own on the
 // loopback (Winsock): the request as the server sees it, every status with its body, and the
 // errors without a response (refused connection, unknown scheme, no answer in time, cancellation).
-#include "telvaru/platform/ag_tasima.hpp"
+#include "telvaru/vakit/ag_tasima.hpp"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>

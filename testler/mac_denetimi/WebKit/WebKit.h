@@ -1,5 +1,5 @@
 // For the syntax check of the macOS files on Debian only: the few WebKit classes and methods that
-// pencere_mac.mm uses, declared as Apple's WebKit declares them. GNUstep has no WebKit.
+// ekran_mac.mm uses, declared as Apple's WebKit declares them. GNUstep has no WebKit.
 #pragma once
 #import <AppKit/AppKit.h>
 

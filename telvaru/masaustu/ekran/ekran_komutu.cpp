@@ -1,0 +1,126 @@
+// The window process's reading of the program's lines (ekran_protokolu.hpp): every field checked
+// by type and range, nesting limited on the text before anything is parsed.
+#include "telvaru/masaustu/ekran/ekran_protokolu.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace telvaru {
+
+namespace {
+
+// A refused field: its name, for the log.
+struct AlanHatasi {
+  std::string alan;
+};
+
+void metin_al(const Json& j, const char* ad, std::string& hedef) {
+  const auto a = j.find(ad);
+  if (a == j.end()) return;
+  if (!a->is_string()) throw AlanHatasi{ad};
+  hedef = a->get<std::string>();
+}
+
+void mantiksal_al(const Json& j, const char* ad, bool& hedef) {
+  const auto a = j.find(ad);
+  if (a == j.end()) return;
+  if (!a->is_boolean()) throw AlanHatasi{ad};
+  hedef = a->get<bool>();
+}
+
+// A size in pixels: any number, clamped to 1..PENCERE_BOYUT_SINIRI before it becomes an int.
+void boyut_al(const Json& j, const char* ad, int& hedef) {
+  const auto a = j.find(ad);
+  if (a == j.end()) return;
+  if (!a->is_number()) throw AlanHatasi{ad};
+  const double d = a->get<double>();
+  if (!std::isfinite(d)) throw AlanHatasi{ad};
+  if (d < 1) {
+    hedef = 1;
+  } else if (d > PENCERE_BOYUT_SINIRI) {
+    hedef = PENCERE_BOYUT_SINIRI;
+  } else {
+    hedef = static_cast<int>(d);
+  }
+}
+
+std::optional<long long> kimlik(const Json& j) {
+  if (!j.is_number_unsigned()) return std::nullopt;
+  const auto d = j.get<unsigned long long>();
+  if (d > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
+    return std::nullopt;
+  }
+  return static_cast<long long>(d);
+}
+
+AcIletisi ac_oku(const Json& j) {
+  AcIletisi a;
+  if (const auto o = j.find("oturum"); o != j.end()) {
+    const auto n = kimlik(*o);
+    if (!n) throw AlanHatasi{"oturum"};
+    a.oturum = *n;
+  }
+  metin_al(j, "baslik", a.baslik);
+  metin_al(j, "sayfa", a.sayfa);
+  metin_al(j, "kopru", a.kopru);
+  boyut_al(j, "genislik", a.genislik);
+  boyut_al(j, "yukseklik", a.yukseklik);
+  boyut_al(j, "en_az_genislik", a.en_az_genislik);
+  boyut_al(j, "en_az_yukseklik", a.en_az_yukseklik);
+  metin_al(j, "arka_renk", a.arka_renk);
+  mantiksal_al(j, "metin_secimi", a.metin_secimi);
+  mantiksal_al(j, "gizli_mod", a.gizli_mod);
+  metin_al(j, "depo", a.depo);
+  mantiksal_al(j, "hata_ayiklama", a.hata_ayiklama);
+  metin_al(j, "simge", a.simge);
+  return a;
+}
+
+}  // namespace
+
+std::variant<ProgramIletisi, std::string> program_iletisi_coz(const Satir& satir) {
+  if (satir.cok_uzun) return std::string("satır çok uzun");
+  // The answer inside a "cevap" line sits one level below the line's object.
+  if (json_cok_derin(satir.metin, DERINLIK_SINIRI + 1)) return std::string("çok derin");
+  Json j = Json::parse(satir.metin, nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded()) return std::string("JSON değil");
+  if (!j.is_object()) return std::string("nesne değil");
+  const auto tur = j.find("tur");
+  if (tur == j.end() || !tur->is_string()) return std::string("türü yok");
+  const auto& t = tur->get_ref<const std::string&>();
+  ProgramIletisi ileti;
+  using Tur = ProgramIletisi::Tur;
+  if (t == "ac") {
+    ileti.tur = Tur::AC;
+    try {
+      ileti.ac = ac_oku(j);
+    } catch (const AlanHatasi& h) {
+      return "açılış alanı geçersiz: " + h.alan;
+    }
+    return ileti;
+  }
+  if (t == "cevap") {
+    ileti.tur = Tur::CEVAP;
+    const auto id = j.find("id");
+    const auto cevap = j.find("cevap");
+    if (id == j.end() || !kimlik(*id)) return std::string("cevabın kimliği geçersiz");
+    if (cevap == j.end()) return std::string("cevap yok");
+    ileti.id = *kimlik(*id);
+    ileti.cevap = std::move(*cevap);
+    return ileti;
+  }
+  const std::pair<const char*, Tur> komutlar[] = {{"goster", Tur::GOSTER},
+                                                  {"gizle", Tur::GIZLE},
+                                                  {"kucult", Tur::KUCULT},
+                                                  {"onar", Tur::ONAR},
+                                                  {"kapat", Tur::KAPAT}};
+  for (const auto& [ad, k] : komutlar) {
+    if (t == ad) {
+      ileti.tur = k;
+      return ileti;
+    }
+  }
+  return "bilinmeyen tür: " + t.substr(0, 64);
+}
+
+}  // namespace telvaru

@@ -1,0 +1,141 @@
+// Reading and writing the lines of the window-process protocol.
+#include "telvaru/masaustu/ekran/ekran_protokolu.hpp"
+
+#include "telvaru/kopru/arayuz_api.hpp"
+
+#include <limits>
+
+namespace telvaru {
+
+namespace {
+
+std::optional<long long> negatif_olmayan(const Json& j) {
+  if (j.is_number_unsigned()) {
+    const auto d = j.get<unsigned long long>();
+    if (d > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) return {};
+    return static_cast<long long>(d);
+  }
+  if (j.is_number_integer()) {
+    const auto d = j.get<long long>();
+    if (d >= 0) return d;
+  }
+  return {};
+}
+
+// [[w, h], ...] with positive whole numbers; nothing when anything else.
+std::optional<std::vector<Ekran>> ekranlar_oku(const Json& j) {
+  if (!j.is_array() || j.size() > 64) return {};
+  std::vector<Ekran> liste;
+  for (const auto& e : j) {
+    if (!e.is_array() || e.size() != 2) return {};
+    auto g = negatif_olmayan(e[0]);
+    auto y = negatif_olmayan(e[1]);
+    if (!g || !y || *g == 0 || *y == 0 || *g > 1000000 || *y > 1000000) return {};
+    liste.push_back(Ekran{static_cast<int>(*g), static_cast<int>(*y)});
+  }
+  return liste;
+}
+
+}  // namespace
+
+std::variant<PencereIletisi, std::string> pencere_iletisi_coz(const Satir& satir) {
+  if (satir.cok_uzun) return std::string("satır çok uzun");
+  if (satir.metin.find('\0') != std::string::npos) return std::string("JSON değil");
+  bool cok_derin = false;
+  Json::parser_callback_t derinlik = [&](int d, Json::parse_event_t, Json&) {
+    if (d >= DERINLIK_SINIRI + 1) cok_derin = true;
+    return !cok_derin;
+  };
+  Json j = Json::parse(satir.metin, derinlik, /*allow_exceptions=*/false);
+  if (cok_derin) return std::string("çok derin");
+  if (j.is_discarded()) return std::string("JSON değil");
+  if (!j.is_object()) return std::string("nesne değil");
+  auto tur = j.find("tur");
+  if (tur == j.end() || !tur->is_string()) return std::string("türü yok");
+  const auto& t = tur->get_ref<const std::string&>();
+  PencereIletisi ileti;
+  if (t == "cagri") {
+    ileti.tur = PencereIletisi::Tur::CAGRI;
+    auto id = j.find("id");
+    auto cagri = j.find("cagri");
+    if (id == j.end() || !negatif_olmayan(*id)) return std::string("çağrının kimliği geçersiz");
+    if (cagri == j.end()) return std::string("çağrı yok");
+    ileti.id = *negatif_olmayan(*id);
+    ileti.cagri = *cagri;
+    return ileti;
+  }
+  if (t == "hazir" || t == "ekranlar") {
+    ileti.tur = t == "hazir" ? PencereIletisi::Tur::HAZIR : PencereIletisi::Tur::EKRANLAR;
+    if (ileti.tur == PencereIletisi::Tur::HAZIR) {
+      auto oturum = j.find("oturum");
+      if (oturum == j.end() || !negatif_olmayan(*oturum)) return std::string("oturumu geçersiz");
+      ileti.oturum = *negatif_olmayan(*oturum);
+    }
+    auto ekranlar = j.find("ekranlar");
+    if (ekranlar != j.end()) {
+      auto liste = ekranlar_oku(*ekranlar);
+      if (!liste) return std::string("ekran listesi geçersiz");
+      ileti.ekranlar = std::move(*liste);
+    }
+    return ileti;
+  }
+  if (t == "kapat_istendi") {
+    ileti.tur = PencereIletisi::Tur::KAPAT_ISTENDI;
+    return ileti;
+  }
+  if (t == "sayfa_coktu") {
+    ileti.tur = PencereIletisi::Tur::SAYFA_COKTU;
+    auto vazgecildi = j.find("vazgecildi");
+    if (vazgecildi == j.end() || !vazgecildi->is_boolean()) return std::string("kararı yok");
+    ileti.vazgecildi = vazgecildi->get<bool>();
+    return ileti;
+  }
+  return std::string("bilinmeyen tür");
+}
+
+std::string cevap_satiri(long long id, const Json& cevap) {
+  std::string satir = json_tek_satir(Json{{"tur", "cevap"}, {"id", id}, {"cevap", cevap}});
+  // The window process drops a line past SATIR_SINIRI unread, and the page would wait for the
+  // answer forever: the call gets the bridge's failure answer instead.
+  if (satir.size() > SATIR_SINIRI) {
+    const Json hata{{"ok", false}, {"mesaj", BEKLENMEYEN_HATA}};
+    satir = json_tek_satir(Json{{"tur", "cevap"}, {"id", id}, {"cevap", hata}});
+  }
+  return satir + "\n";
+}
+
+std::string komut_satiri(std::string_view tur) { return json_tek_satir(Json{{"tur", tur}}) + "\n"; }
+
+std::string ac_satiri(long long oturum, const PencereAyarlari& p, const DonguAyarlari& d,
+                      const std::filesystem::path& kopru_betigi) {
+  Json j{{"tur", "ac"},
+         {"oturum", oturum},
+         {"baslik", p.baslik},
+         {"sayfa", p.sayfa.string()},
+         {"kopru", kopru_betigi.string()},
+         {"genislik", p.genislik},
+         {"yukseklik", p.yukseklik},
+         {"en_az_genislik", p.en_az_genislik},
+         {"en_az_yukseklik", p.en_az_yukseklik},
+         {"arka_renk", p.arka_renk},
+         {"metin_secimi", p.metin_secimi},
+         {"gizli_mod", d.gizli_mod},
+         {"depo", d.depo.string()},
+         {"hata_ayiklama", d.hata_ayiklama},
+         {"simge", d.simge.string()}};
+  return json_tek_satir(j) + "\n";
+}
+
+Json cagri_cevabi(const Json& cagri, const KopruCagrisi& kopru) {
+  static const std::string islemler = [] {
+    std::string s;
+    for (auto ad : api_islemleri()) {
+      if (!s.empty()) s += ", ";
+      s += ad;
+    }
+    return s;
+  }();
+  return konsol_cevabi(Satir{json_tek_satir(cagri), false}, kopru, islemler);
+}
+
+}  // namespace telvaru

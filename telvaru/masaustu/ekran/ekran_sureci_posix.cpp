@@ -1,0 +1,192 @@
+// This system's window toolkit on Linux and other POSIX systems: the out-of-process toolkit over
+// the executable telvaru-pencere, started with posix_spawn and spoken to over a socket pair (its
+// end is the child's descriptor 3).
+#include "telvaru/masaustu/ekran/ekran.hpp"
+
+#if !defined(_WIN32) && !defined(__APPLE__)
+
+#include "telvaru/masaustu/ekran/surec_takimi.hpp"
+#include "telvaru/masaustu/uygulama.hpp"
+#include "telvaru/platform/program_yeri.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace telvaru {
+
+namespace {
+
+constexpr int COCUK_SOKETI = 3;
+
+std::filesystem::path pencere_programi() {
+  if (const char* p = std::getenv("TELVARU_PENCERE"); p && *p) return p;
+  return platform::program_klasoru() / "telvaru-pencere";
+}
+
+// Starts `argumanlar` with `cocuk_ucu` as the child's descriptor `hedef`. Throws on failure.
+pid_t baslat(const std::vector<std::string>& argumanlar, int cocuk_ucu, int hedef) {
+  posix_spawn_file_actions_t eylemler;
+  posix_spawn_file_actions_init(&eylemler);
+  // dup2 onto the same number would keep close-on-exec: go through a spare number then.
+  posix_spawn_file_actions_adddup2(&eylemler, cocuk_ucu, hedef);
+  std::vector<char*> argv;
+  for (const auto& a : argumanlar) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int hata = ::posix_spawn(&pid, argv[0], &eylemler, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&eylemler);
+  if (hata != 0) throw std::system_error(hata, std::generic_category(), argumanlar[0]);
+  return pid;
+}
+
+// Waits for `pid` up to `sure`, then kills and reaps it.
+void topla(pid_t pid, std::chrono::milliseconds sure) {
+  const auto son = std::chrono::steady_clock::now() + sure;
+  for (;;) {
+    const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
+    if (r == pid || (r < 0 && errno != EINTR)) return;
+    if (std::chrono::steady_clock::now() >= son) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+class SoketKanali final : public PencereKanali {
+ public:
+  SoketKanali() {
+    int cift[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, cift) != 0) {
+      throw std::system_error(errno, std::generic_category(), "socketpair");
+    }
+    _fd = cift[0];
+    int cocuk = cift[1];
+    if (cocuk == COCUK_SOKETI) {
+      cocuk = ::fcntl(cift[1], F_DUPFD_CLOEXEC, 10);
+      ::close(cift[1]);
+    }
+    try {
+      _pid = baslat({pencere_programi().string(), "--soket", std::to_string(COCUK_SOKETI)}, cocuk,
+                    COCUK_SOKETI);
+    } catch (...) {
+      ::close(cocuk);
+      ::close(_fd);
+      throw;
+    }
+    ::close(cocuk);
+  }
+
+  ~SoketKanali() override {
+    bitir(std::chrono::milliseconds(0));
+    ::close(_fd);
+  }
+
+  bool yaz(std::string_view veri) override {
+    while (!veri.empty()) {
+      pollfd p{_fd, POLLOUT, 0};
+      const int r = ::poll(&p, 1, 5000);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return false;
+      const auto n = ::send(_fd, veri.data(), veri.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        return false;
+      }
+      veri.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+  std::string oku() override {
+    char tampon[65536];
+    for (;;) {
+      const auto n = ::recv(_fd, tampon, sizeof tampon, 0);
+      if (n > 0) return std::string(tampon, static_cast<std::size_t>(n));
+      if (n < 0 && errno == EINTR) continue;
+      return {};
+    }
+  }
+
+  void bitir(std::chrono::milliseconds sure) override {
+    ::shutdown(_fd, SHUT_RDWR);
+    if (_pid > 0) {
+      topla(_pid, sure);
+      _pid = -1;
+    }
+  }
+
+ private:
+  int _fd = -1;
+  pid_t _pid = -1;
+};
+
+// Runs "telvaru-pencere --ekranlar" and gives its one line (5 seconds at most).
+std::optional<std::string> ekran_sor() {
+  int boru[2];
+  if (::pipe2(boru, O_CLOEXEC) != 0) return std::nullopt;
+  pid_t pid = -1;
+  try {
+    pid = baslat({pencere_programi().string(), "--ekranlar"}, boru[1], 1);
+  } catch (...) {
+    ::close(boru[0]);
+    ::close(boru[1]);
+    return std::nullopt;
+  }
+  ::close(boru[1]);
+  std::string metin;
+  const auto son = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (metin.find('\n') == std::string::npos && metin.size() < 65536) {
+    const auto kalan = std::chrono::duration_cast<std::chrono::milliseconds>(
+        son - std::chrono::steady_clock::now());
+    if (kalan.count() <= 0) break;
+    pollfd p{boru[0], POLLIN, 0};
+    const int r = ::poll(&p, 1, static_cast<int>(kalan.count()));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    char tampon[4096];
+    const auto n = ::read(boru[0], tampon, sizeof tampon);
+    if (n <= 0) break;
+    metin.append(tampon, static_cast<std::size_t>(n));
+  }
+  ::close(boru[0]);
+  topla(pid, std::chrono::seconds(1));
+  const auto lf = metin.find('\n');
+  if (lf == std::string::npos) return std::nullopt;
+  return metin.substr(0, lf);
+}
+
+}  // namespace
+
+std::unique_ptr<PencereTakimi> pencere_takimi_olustur(std::function<void(std::string_view)> log) {
+  SurecTakimiAyarlari a;
+  a.baslat = [] { return std::make_unique<SoketKanali>(); };
+  a.ekran_sor = ekran_sor;
+  a.kopru_betigi = kaynak_yolu({"arayuz", "kopru.js"});
+  if (const char* s = std::getenv("TELVARU_PENCERE_BEKLEME"); s && *s) {
+    char* son = nullptr;
+    const long sn = std::strtol(s, &son, 10);
+    if (son && *son == '\0' && sn >= 0 && sn <= 86400) a.bekleme = std::chrono::seconds(sn);
+  }
+  a.log = std::move(log);
+  return std::make_unique<SurecTakimi>(std::move(a));
+}
+
+}  // namespace telvaru
+
+#endif

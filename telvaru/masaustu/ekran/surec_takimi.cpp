@@ -1,0 +1,373 @@
+// The out-of-process window toolkit: the loop that serves the command queue, starting and ending
+// the window process, the reader of its lines and the threads of the page's calls.
+#include "telvaru/masaustu/ekran/surec_takimi.hpp"
+
+#include "telvaru/kopru/arayuz_api.hpp"
+#include "telvaru/kopru/konsol.hpp"
+#include "telvaru/masaustu/ekran/ekran_protokolu.hpp"
+#include "telvaru/masaustu/ekran/sayfa_cokmesi.hpp"
+#include "telvaru/platform/is_adi.hpp"
+
+#include <atomic>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+namespace telvaru {
+
+namespace {
+
+constexpr std::chrono::milliseconds SUREC_BITIS_SURESI{3000};
+
+class SurecPenceresi final : public ArayuzPenceresi {
+ public:
+  explicit SurecPenceresi(SurecTakimi& t) : _t(t) {}
+  bool goster() override { return _t._gonder({SurecTakimi::Tur::GOSTER}); }
+  bool onar() override { return _t._gonder({SurecTakimi::Tur::ONAR}); }
+  bool gizle() override { return _t._gonder({SurecTakimi::Tur::GIZLE}); }
+  bool kucult() override { return _t._gonder({SurecTakimi::Tur::KUCULT}); }
+  bool yok_et() override { return _t._gonder({SurecTakimi::Tur::YOK_ET}); }
+  void kapanis_olayi(std::function<bool()> isleyici) override { _isleyici(std::move(isleyici)); }
+  std::function<void(std::function<bool()>)> _isleyici;
+
+ private:
+  SurecTakimi& _t;
+};
+
+}  // namespace
+
+struct SurecTakimi::Surec {
+  std::unique_ptr<PencereKanali> kanal;
+  std::thread okuyucu;
+  long long oturum = 0;
+};
+
+SurecTakimi::SurecTakimi(SurecTakimiAyarlari ayarlar) : _a(std::move(ayarlar)) {}
+
+SurecTakimi::~SurecTakimi() {
+  // The loop ends everything it started; this covers a toolkit whose loop never ran.
+  _surec_bitir();
+  _cagrilari_topla(true);
+}
+
+void SurecTakimi::_log(std::string_view satir) {
+  if (!_a.log) return;
+  try {
+    _a.log(satir);
+  } catch (...) {
+    // A line that cannot be logged is lost.
+  }
+}
+
+int SurecTakimi::baslatilan() const {
+  std::lock_guard<std::mutex> k(_kilit);
+  return _baslatilan;
+}
+
+bool SurecTakimi::surec_var() const {
+  std::lock_guard<std::mutex> k(_kilit);
+  return _surec_var;
+}
+
+std::vector<Ekran> SurecTakimi::ekranlar() {
+  {
+    std::lock_guard<std::mutex> k(_kilit);
+    if (!_son_ekranlar.empty()) return _son_ekranlar;
+  }
+  auto satir = _a.ekran_sor ? _a.ekran_sor() : std::nullopt;
+  if (!satir) throw std::runtime_error("ekranlar okunamadı");
+  auto cozum = pencere_iletisi_coz(Satir{*satir, false});
+  auto* ileti = std::get_if<PencereIletisi>(&cozum);
+  if (!ileti || ileti->tur != PencereIletisi::Tur::EKRANLAR || ileti->ekranlar.empty()) {
+    throw std::runtime_error("ekran listesi geçersiz");
+  }
+  std::lock_guard<std::mutex> k(_kilit);
+  _son_ekranlar = ileti->ekranlar;
+  return _son_ekranlar;
+}
+
+std::shared_ptr<ArayuzPenceresi> SurecTakimi::olustur(PencereAyarlari ayarlar) {
+  std::lock_guard<std::mutex> k(_kilit);
+  if (_pencere) throw std::logic_error("pencere zaten oluşturuldu");
+  _pencere = std::move(ayarlar);
+  auto p = std::make_shared<SurecPenceresi>(*this);
+  p->_isleyici = [this](std::function<bool()> isleyici) {
+    std::lock_guard<std::mutex> k(_kilit);
+    _kapanis = std::move(isleyici);
+  };
+  return p;
+}
+
+bool SurecTakimi::_gonder(Komut k) {
+  {
+    std::lock_guard<std::mutex> kilit(_kilit);
+    if (_bitti) return false;
+    _kuyruk.push_back(std::move(k));
+  }
+  _uyan.notify_one();
+  return true;
+}
+
+void SurecTakimi::calistir(DonguAyarlari ayarlar) {
+  bool gizli = true;
+  {
+    std::lock_guard<std::mutex> k(_kilit);
+    if (!_pencere) throw std::logic_error("pencere oluşturulmadı");
+    gizli = _pencere->gizli;
+    if (!gizli) _kuyruk.push_front(Komut{Tur::GOSTER});
+  }
+  _dongu = std::move(ayarlar);
+  std::thread hazir([f = _dongu->hazir] {
+    is_adi_ver("gui_hazir");
+    if (!f) return;
+    try {
+      f();
+    } catch (...) {
+      // The shell's ready step handles its own failures; nothing may end this thread badly.
+    }
+  });
+
+  for (;;) {
+    std::optional<Komut> k;
+    bool bekleme_bitti = false;
+    {
+      std::unique_lock<std::mutex> kilit(_kilit);
+      auto hazir_mi = [&] { return !_kuyruk.empty() || _bitti; };
+      if (_bitis) {
+        _uyan.wait_until(kilit, *_bitis, hazir_mi);
+      } else {
+        _uyan.wait(kilit, hazir_mi);
+      }
+      if (_bitti) break;
+      if (!_kuyruk.empty()) {
+        k = std::move(_kuyruk.front());
+        _kuyruk.pop_front();
+      } else {
+        bekleme_bitti = _bitis && std::chrono::steady_clock::now() >= *_bitis;
+      }
+    }
+    try {
+      if (k) {
+        _isle(*k);
+      } else if (bekleme_bitti) {
+        _bitis.reset();
+        if (!_gorunur) _surec_bitir();
+      }
+    } catch (const std::exception& e) {
+      _log(std::string("Pencere hatası: ") + e.what());
+    }
+  }
+
+  _surec_bitir();
+  hazir.join();
+  _cagrilari_topla(true);
+}
+
+void SurecTakimi::_isle(Komut& k) {
+  auto yaz = [&](const std::string& satir) {
+    if (_surec && _surec->kanal->yaz(satir)) return true;
+    return false;
+  };
+  switch (k.tur) {
+    case Tur::GOSTER:
+    case Tur::KUCULT: {
+      const auto satir = komut_satiri(k.tur == Tur::GOSTER ? "goster" : "kucult");
+      bool tamam = (_surec || _surec_ac()) && yaz(satir);
+      if (!tamam && _surec) {
+        // The process went away without our noticing yet: one new start.
+        _surec_bitir();
+        tamam = _surec_ac() && yaz(satir);
+      }
+      if (tamam) {
+        _gorunur = true;
+        _bitis.reset();
+      }
+      break;
+    }
+    case Tur::ONAR:
+      yaz(komut_satiri("onar"));
+      break;
+    case Tur::GIZLE:
+      _gorunur = false;
+      if (_surec) {
+        yaz(komut_satiri("gizle"));
+        _bitis = std::chrono::steady_clock::now() + _a.bekleme;
+      }
+      break;
+    case Tur::YOK_ET: {
+      _surec_bitir();
+      std::lock_guard<std::mutex> kilit(_kilit);
+      _bitti = true;
+      break;
+    }
+    case Tur::HAZIR:
+      if (_surec && k.oturum == _surec->oturum && !k.ekranlar.empty()) {
+        std::lock_guard<std::mutex> kilit(_kilit);
+        _son_ekranlar = k.ekranlar;
+      }
+      break;
+    case Tur::KAPAT_ISTENDI: {
+      if (!_surec || k.oturum != _surec->oturum) break;
+      std::function<bool()> isleyici;
+      {
+        std::lock_guard<std::mutex> kilit(_kilit);
+        isleyici = _kapanis;
+      }
+      if (!isleyici || isleyici()) {
+        _surec_bitir();
+        std::lock_guard<std::mutex> kilit(_kilit);
+        _bitti = true;
+      }
+      break;
+    }
+    case Tur::BITTI:
+      if (_surec && k.oturum == _surec->oturum) {
+        _log(
+            "Pencere süreci beklenmedik biçimde kapandı; pencere bir dahaki gösterişte yeniden "
+            "açılacak.");
+        _surec_bitir();
+        _gorunur = false;
+        _bitis.reset();
+      }
+      break;
+    case Tur::CEVAP:
+      if (_surec && k.oturum == _surec->oturum) yaz(k.satir);
+      break;
+  }
+}
+
+bool SurecTakimi::_surec_ac() {
+  PencereAyarlari pencere;
+  {
+    std::lock_guard<std::mutex> k(_kilit);
+    pencere = *_pencere;
+  }
+  std::unique_ptr<PencereKanali> kanal;
+  try {
+    kanal = _a.baslat();
+  } catch (const std::exception& e) {
+    _log(std::string("Pencere süreci başlatılamadı: ") + e.what());
+    return false;
+  }
+  if (!kanal) return false;
+  auto s = std::make_unique<Surec>();
+  s->kanal = std::move(kanal);
+  s->oturum = ++_oturum;
+  s->okuyucu = std::thread([this, p = s.get()] { _oku(p); });
+  _surec = std::move(s);
+  {
+    std::lock_guard<std::mutex> k(_kilit);
+    ++_baslatilan;
+    _surec_var = true;
+  }
+  if (!_surec->kanal->yaz(ac_satiri(_surec->oturum, pencere, *_dongu, _a.kopru_betigi))) {
+    _surec_bitir();
+    return false;
+  }
+  return true;
+}
+
+void SurecTakimi::_surec_bitir() {
+  if (!_surec) return;
+  _surec->kanal->yaz(komut_satiri("kapat"));
+  _surec->kanal->bitir(SUREC_BITIS_SURESI);
+  if (_surec->okuyucu.joinable()) _surec->okuyucu.join();
+  _surec.reset();
+  std::lock_guard<std::mutex> k(_kilit);
+  _surec_var = false;
+}
+
+void SurecTakimi::_oku(Surec* s) {
+  is_adi_ver("pencere_okur");
+  SatirBolucu bolucu;
+  int red = 0;
+  for (;;) {
+    const std::string parca = s->kanal->oku();
+    if (parca.empty()) {
+      _gonder({Tur::BITTI, s->oturum});
+      return;
+    }
+    bolucu.ekle(parca);
+    while (auto satir = bolucu.al()) {
+      auto cozum = pencere_iletisi_coz(*satir);
+      std::string neden;
+      if (auto* hata = std::get_if<std::string>(&cozum)) {
+        neden = *hata;
+      } else {
+        auto& ileti = std::get<PencereIletisi>(cozum);
+        switch (ileti.tur) {
+          case PencereIletisi::Tur::HAZIR:
+            if (ileti.oturum != s->oturum) {
+              neden = "eski bir oturumun iletisi";
+            } else {
+              _gonder({Tur::HAZIR, s->oturum, {}, std::move(ileti.ekranlar)});
+            }
+            break;
+          case PencereIletisi::Tur::CAGRI:
+            _cagri_baslat(s->oturum, ileti.id, std::move(ileti.cagri));
+            break;
+          case PencereIletisi::Tur::KAPAT_ISTENDI:
+            _gonder({Tur::KAPAT_ISTENDI, s->oturum});
+            break;
+          case PencereIletisi::Tur::SAYFA_COKTU:
+            // The window process reloads the page (or gives up) itself; the log says which.
+            _log(cokme_kaydi(ileti.vazgecildi ? CokmeKarari::VAZGEC : CokmeKarari::YENIDEN_YUKLE,
+                             CokmeSiniri{}));
+            break;
+          case PencereIletisi::Tur::EKRANLAR:
+            neden = "beklenmeyen tür";
+            break;
+        }
+      }
+      if (!neden.empty() && red++ < _a.red_siniri) {
+        _log("Pencere sürecinden gelen ileti reddedildi (" + neden + ").");
+      }
+    }
+  }
+}
+
+void SurecTakimi::_cagri_baslat(long long oturum, long long id, Json cagri) {
+  KopruCagrisi kopru;
+  {
+    std::lock_guard<std::mutex> k(_kilit);
+    if (_pencere) kopru = _pencere->kopru;
+  }
+  _cagrilari_topla(false);
+  std::lock_guard<std::mutex> k(_cagri_kilidi);
+  if (static_cast<int>(_cagrilar.size()) >= _a.cagri_siniri) {
+    const Json cevap{{"ok", false}, {"mesaj", BEKLENMEYEN_HATA}};
+    _gonder({Tur::CEVAP, oturum, cevap_satiri(id, cevap)});
+    return;
+  }
+  auto bitti = std::make_shared<std::atomic<bool>>(false);
+  _cagrilar.push_back(Cagri{
+      std::thread([this, oturum, id, cagri = std::move(cagri), kopru = std::move(kopru), bitti] {
+        std::string satir;
+        try {
+          satir = cevap_satiri(id, kopru ? cagri_cevabi(cagri, kopru)
+                                         : Json{{"ok", false}, {"mesaj", BEKLENMEYEN_HATA}});
+        } catch (...) {
+          satir = cevap_satiri(id, Json{{"ok", false}, {"mesaj", BEKLENMEYEN_HATA}});
+        }
+        _gonder({Tur::CEVAP, oturum, std::move(satir)});
+        bitti->store(true);
+      }),
+      bitti});
+}
+
+void SurecTakimi::_cagrilari_topla(bool hepsi) {
+  std::list<Cagri> biten;
+  {
+    std::lock_guard<std::mutex> k(_cagri_kilidi);
+    for (auto it = _cagrilar.begin(); it != _cagrilar.end();) {
+      if (hepsi || it->bitti->load()) {
+        biten.splice(biten.end(), _cagrilar, it++);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (auto& c : biten) c.is.join();
+}
+
+}  // namespace telvaru

@@ -1,0 +1,267 @@
+// The desktop shell: the run, showing and hiding the window, the close button, quitting, the
+// system's shutdown and the one-time clean-up that every end runs.
+#include "telvaru/masaustu/uygulama.hpp"
+
+#include "telvaru/cekirdek/cekirdek.hpp"
+#include "telvaru/temel/dosyalar.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace telvaru {
+
+std::filesystem::path _veri() { return veri_klasoru(); }
+
+Uygulama::Uygulama(bool gizli_, UygulamaOrtami ortam, std::unique_ptr<Cekirdek> cekirdek)
+    : gizli(gizli_),
+      _ortam(std::move(ortam)),
+      _cekirdek(cekirdek ? std::move(cekirdek) : std::make_unique<Cekirdek>()),
+      _gizleyici("gizle", [this](std::string_view hata) {
+        _cekirdek->log("Pencere gizlenemedi: " + std::string(hata));
+      }) {}
+
+Uygulama::~Uygulama() {
+  {
+    // A quit on another thread (the icon, a signal) may still be inside the clean-up.
+    std::unique_lock<std::mutex> kilit(_temizlendi);
+    _temizlik_degisti.wait(kilit, [this] { return !_temiz || _temiz_bitti; });
+  }
+  _gizleyici.bitir();
+}
+
+std::shared_ptr<ArayuzPenceresi> Uygulama::pencere() const {
+  std::lock_guard<std::mutex> kilit(_nesne_kilidi);
+  return _pencere;
+}
+
+Tepsi* Uygulama::tepsi() const {
+  std::lock_guard<std::mutex> kilit(_nesne_kilidi);
+  return _tepsi.get();
+}
+
+int Uygulama::calistir() {
+  Kilit kilit(_ortam.kilit_portu);
+  if (!kilit.al()) {
+    if (!kilit.digerini_goster()) _ortam.mesaj(ZATEN_CALISIYOR);
+    return 0;
+  }
+  kilit.goster = [this] { goster(); };
+
+  auto bitir = [&] {
+    cikiliyor.store(true);
+    _temizle();
+    kilit.birak();
+  };
+  try {
+    _cekirdek->baslat();
+
+    try {
+      bool acik = false;
+      if (dogru_mu(_cekirdek->ayarlar().get("otomatik_baslat", false))) {
+        acik = acik_mi(_ortam.otomatik);
+      }
+      esitle(_ortam.otomatik, acik);
+    } catch (...) {
+      // Keeping the start-at-login entry in step is best effort; the next start tries again.
+    }
+
+    const auto [genislik, yukseklik] = _pencere_boyutu();
+    _api = std::make_unique<Api>(*this, _ortam.otomatik);
+    PencereAyarlari ayarlar;
+    ayarlar.baslik = BASLIK;
+    ayarlar.sayfa = _ortam.kaynak({"arayuz", "index.html"});
+    ayarlar.genislik = genislik;
+    ayarlar.yukseklik = yukseklik;
+    ayarlar.en_az_genislik = EN_AZ_GENISLIK;
+    ayarlar.en_az_yukseklik = EN_AZ_YUKSEKLIK;
+    ayarlar.arka_renk = ARKA_RENK;
+    ayarlar.gizli = gizli;
+    ayarlar.metin_secimi = true;
+    ayarlar.kopru = [api = _api.get()](std::string_view islem, const Json& argumanlar) {
+      return api_cagir(*api, islem, argumanlar);
+    };
+    auto yeni = _ortam.takim->olustur(std::move(ayarlar));
+    {
+      std::lock_guard<std::mutex> k(_nesne_kilidi);
+      _pencere = yeni;
+    }
+    yeni->kapanis_olayi([this] { return _kapaniyor(); });
+    yeni->bitis_istegi_olayi([this] { _bitis_istendi(); });
+
+    DonguAyarlari dongu;
+    dongu.hazir = [this] { _gui_hazir(); };
+    dongu.gizli_mod = false;
+    dongu.depo = _veri() / "webview";
+    const char* hata_ayiklama = std::getenv("TELVARU_DEBUG");
+    dongu.hata_ayiklama = hata_ayiklama != nullptr && *hata_ayiklama != '\0';
+    dongu.simge = _ortam.kaynak({"arayuz", "simge", "simge.png"});
+    // A quit that came during start-up (a signal) found no window to destroy: no loop then.
+    if (!cikiliyor.load()) _ortam.takim->calistir(std::move(dongu));
+  } catch (...) {
+    bitir();
+    throw;
+  }
+  bitir();
+  return 0;
+}
+
+std::pair<int, int> Uygulama::_pencere_boyutu() {
+  int genislik = VARSAYILAN_GENISLIK;
+  int yukseklik = VARSAYILAN_YUKSEKLIK;
+  try {
+    const auto ekranlar = _ortam.takim->ekranlar();
+    if (!ekranlar.empty()) {
+      const auto& e = ekranlar.front();
+      // Whole numbers by dropping the fraction; 64-bit so a huge screen cannot overflow.
+      const long long g = static_cast<long long>(e.genislik) * 90 / 100;
+      const long long y = static_cast<long long>(e.yukseklik) * 88 / 100;
+      genislik = static_cast<int>(std::min<long long>(VARSAYILAN_GENISLIK, g));
+      yukseklik = static_cast<int>(std::min<long long>(VARSAYILAN_YUKSEKLIK, y));
+    }
+  } catch (...) {
+    // The screen could not be read: the default size stays.
+  }
+  return {std::max(genislik, EN_AZ_GENISLIK), std::max(yukseklik, EN_AZ_YUKSEKLIK)};
+}
+
+void Uygulama::_gui_hazir() {
+  auto simge = _ortam.kaynak({"arayuz", "simge", _ortam.mac ? "menu_cubugu.png" : "tepsi.png"});
+  auto yeni = _ortam.tepsi_olustur([this] { goster(); }, [this] { cikis(); }, std::move(simge));
+  if (!yeni) return;
+  if (_ortam.mac) yeni->sistem_kapaniyor = [this] { _sistem_kapaniyor(); };
+  yeni->sonradan_kuruldu = [this] { _tepsi_geldi(); };
+  Tepsi* t = yeni.get();
+  {
+    std::lock_guard<std::mutex> k(_nesne_kilidi);
+    _tepsi = std::move(yeni);
+  }
+  // A quit that ran its clean-up before the icon existed cannot remove it: do not install it.
+  if (cikiliyor.load()) return;
+  // Only ever set to true: an icon that came late may already have said so during `kur`.
+  if (t->kur()) tepsi_var.store(true);
+  if (gizli && !tepsi_var.load()) {
+    goster();
+  } else if (gizli && _ortam.mac) {
+    t->pencere_gorunur(false);
+  }
+  if (_ortam.windows) _windows_kapanis_kancasi();
+}
+
+void Uygulama::_tepsi_geldi() {
+  if (cikiliyor.load()) return;
+  if (!tepsi_var.exchange(true)) {
+    _cekirdek->log("Tepsi simgesi geldi: pencere kapatılınca simgeye gizlenecek.");
+  }
+}
+
+void Uygulama::_windows_kapanis_kancasi() {
+  auto p = pencere();
+  if (!p) return;
+  try {
+    p->sistem_kapanisi_olayi([this] { _sistem_kapaniyor(); });
+  } catch (...) {
+    // Without the hook a shutdown reaches only the end of calistir, if the loop ends.
+  }
+}
+
+void Uygulama::goster() {
+  auto p = pencere();
+  if (!p) return;
+  try {
+    p->goster();
+  } catch (...) {
+    // Showing may fail; restoring is still tried.
+  }
+  try {
+    p->onar();
+  } catch (...) {
+    // A failed restore is ignored.
+  }
+  if (auto* t = tepsi()) t->pencere_gorunur(true);
+}
+
+void Uygulama::gizle() {
+  auto p = pencere();
+  if (!p) return;
+  if (!tepsi_var.load()) {
+    try {
+      p->kucult();
+    } catch (...) {
+      // Minimising is best effort.
+    }
+    return;
+  }
+  try {
+    if (!p->gizle()) return;
+  } catch (...) {
+    return;
+  }
+  auto* t = tepsi();
+  if (!t) return;
+  t->pencere_gorunur(false);
+  if (!dogru_mu(_cekirdek->durum().get("tepsi_bilgi", false))) {
+    _cekirdek->durum().guncelle(Json{{"tepsi_bilgi", true}});
+    t->bildir(std::string(BILGI_BASLIGI), std::string(_ortam.mac ? BILGI_METNI_MAC : BILGI_METNI));
+  }
+}
+
+bool Uygulama::_kapaniyor() {
+  if (cikiliyor.load()) return true;
+  _gizleyici.koy([this] { gizle(); });
+  return false;
+}
+
+void Uygulama::cikis() {
+  if (cikiliyor.exchange(true)) return;
+  _temizle();
+  auto p = pencere();
+  if (!p) return;
+  bool yok = false;
+  try {
+    yok = p->yok_et();
+  } catch (...) {
+    yok = false;
+  }
+  if (!yok) _ortam.hemen_bitir();
+}
+
+void Uygulama::_sistem_kapaniyor() {
+  cikiliyor.store(true);
+  _temizle();
+}
+
+void Uygulama::_bitis_istendi() {
+  cikiliyor.store(true);
+  _temizle();
+  // A clean-up begun on another thread (the icon's quit) may still be at work: the system may
+  // end the program only when the sound has been handed back.
+  std::unique_lock<std::mutex> kilit(_temizlendi);
+  _temizlik_degisti.wait(kilit, [this] { return _temiz_bitti; });
+}
+
+void Uygulama::_temizle() {
+  {
+    std::lock_guard<std::mutex> kilit(_temizlendi);
+    if (_temiz) return;
+    _temiz = true;
+  }
+  try {
+    _cekirdek->durdur();
+  } catch (...) {
+    // Best effort: a volume left down is restored at the next start.
+  }
+  if (auto* t = tepsi()) {
+    try {
+      t->kaldir();
+    } catch (...) {
+      // The icon goes with the process in any case.
+    }
+  }
+  {
+    std::lock_guard<std::mutex> kilit(_temizlendi);
+    _temiz_bitti = true;
+  }
+  _temizlik_degisti.notify_all();
+}
+
+}  // namespace telvaru

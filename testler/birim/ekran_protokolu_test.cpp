@@ -1,0 +1,250 @@
+// Reading the window process's lines: what is accepted and why the rest is refused; the lines
+// written to it; a call answered exactly as the console answers it.
+#include "telvaru/masaustu/ekran/ekran_protokolu.hpp"
+
+#include "telvaru/kopru/arayuz_api.hpp"
+
+#include <gtest/gtest.h>
+
+namespace telvaru {
+namespace {
+
+struct Durum {
+  std::string satir;
+  std::optional<PencereIletisi::Tur> tur;  // accepted as this kind, or refused
+  std::string neden;                       // the refusal's reason
+};
+
+class IletiTesti : public testing::TestWithParam<Durum> {};
+
+TEST_P(IletiTesti, Cozum) {
+  const auto& d = GetParam();
+  auto cozum = pencere_iletisi_coz(Satir{d.satir, false});
+  if (d.tur) {
+    ASSERT_TRUE(std::holds_alternative<PencereIletisi>(cozum)) << std::get<std::string>(cozum);
+    EXPECT_EQ(std::get<PencereIletisi>(cozum).tur, *d.tur);
+  } else {
+    ASSERT_TRUE(std::holds_alternative<std::string>(cozum));
+    EXPECT_EQ(std::get<std::string>(cozum), d.neden);
+  }
+}
+
+using T = PencereIletisi::Tur;
+INSTANTIATE_TEST_SUITE_P(
+    Tablo, IletiTesti,
+    testing::Values(
+        Durum{R"({"tur":"cagri","id":0,"cagri":["durum"]})", T::CAGRI, ""},
+        // The call array itself is checked by the console's reading when it is answered.
+        Durum{R"({"tur":"cagri","id":5,"cagri":"durum"})", T::CAGRI, ""},
+        Durum{R"({"tur":"hazir","oturum":3,"ekranlar":[[1920,1080]]})", T::HAZIR, ""},
+        Durum{R"({"tur":"hazir","oturum":3})", T::HAZIR, ""},
+        Durum{R"({"tur":"kapat_istendi"})", T::KAPAT_ISTENDI, ""},
+        Durum{R"({"tur":"sayfa_coktu","vazgecildi":false})", T::SAYFA_COKTU, ""},
+        Durum{R"({"tur":"sayfa_coktu","vazgecildi":true})", T::SAYFA_COKTU, ""},
+        Durum{R"({"tur":"sayfa_coktu"})", std::nullopt, "kararı yok"},
+        Durum{R"({"tur":"sayfa_coktu","vazgecildi":1})", std::nullopt, "kararı yok"},
+        Durum{R"({"tur":"ekranlar","ekranlar":[[800,600],[1024,768]]})", T::EKRANLAR, ""},
+        Durum{"", std::nullopt, "JSON değil"},
+        Durum{"{\"tur\":\"cagri\"", std::nullopt, "JSON değil"},
+        Durum{std::string("{\"tur\":\"kapat_istendi\"}\0", 24), std::nullopt, "JSON değil"},
+        Durum{"[\"durum\"]", std::nullopt, "nesne değil"},
+        Durum{R"({"id":1,"cagri":["durum"]})", std::nullopt, "türü yok"},
+        Durum{R"({"tur":7})", std::nullopt, "türü yok"},
+        Durum{R"({"tur":"goster"})", std::nullopt, "bilinmeyen tür"},
+        Durum{R"({"tur":"cagri","id":-1,"cagri":["durum"]})", std::nullopt,
+              "çağrının kimliği geçersiz"},
+        Durum{R"({"tur":"cagri","id":1.5,"cagri":["durum"]})", std::nullopt,
+              "çağrının kimliği geçersiz"},
+        Durum{R"({"tur":"cagri","id":"1","cagri":["durum"]})", std::nullopt,
+              "çağrının kimliği geçersiz"},
+        Durum{R"({"tur":"cagri","id":1})", std::nullopt, "çağrı yok"},
+        Durum{R"({"tur":"hazir"})", std::nullopt, "oturumu geçersiz"},
+        Durum{R"({"tur":"hazir","oturum":1,"ekranlar":[[0,600]]})", std::nullopt,
+              "ekran listesi geçersiz"},
+        Durum{R"({"tur":"ekranlar","ekranlar":[[800]]})", std::nullopt, "ekran listesi geçersiz"},
+        Durum{R"({"tur":"ekranlar","ekranlar":{"a":1}})", std::nullopt, "ekran listesi geçersiz"}));
+
+TEST(PencereProtokolu, SayfaCokmesininKarari) {
+  for (const bool vazgecildi : {false, true}) {
+    const std::string satir = std::string(R"({"tur":"sayfa_coktu","vazgecildi":)") +
+                              (vazgecildi ? "true" : "false") + "}";
+    auto cozum = pencere_iletisi_coz(Satir{satir, false});
+    ASSERT_TRUE(std::holds_alternative<PencereIletisi>(cozum));
+    EXPECT_EQ(std::get<PencereIletisi>(cozum).vazgecildi, vazgecildi);
+  }
+}
+
+TEST(PencereProtokolu, CokUzunVeCokDerinSatir) {
+  EXPECT_EQ(std::get<std::string>(pencere_iletisi_coz(Satir{{}, true})), "satır çok uzun");
+  std::string derin =
+      R"({"tur":"cagri","id":1,"cagri":)" + std::string(40, '[') + std::string(40, ']') + "}";
+  EXPECT_EQ(std::get<std::string>(pencere_iletisi_coz(Satir{derin, false})), "çok derin");
+}
+
+TEST(PencereProtokolu, YazilanSatirlar) {
+  EXPECT_EQ(cevap_satiri(7, Json{{"ok", true}, {"mesaj", "Kaydedildi."}}),
+            "{\"tur\":\"cevap\",\"id\":7,\"cevap\":{\"ok\":true,\"mesaj\":\"Kaydedildi.\"}}\n");
+  EXPECT_EQ(komut_satiri("gizle"), "{\"tur\":\"gizle\"}\n");
+  PencereAyarlari p;
+  p.sayfa = "/k/arayuz/index.html";
+  p.genislik = 900;
+  DonguAyarlari d;
+  d.depo = "/v/webview";
+  d.hata_ayiklama = true;
+  const auto satir = ac_satiri(4, p, d, "/k/arayuz/kopru.js");
+  ASSERT_EQ(satir.back(), '\n');
+  EXPECT_EQ(satir.find('\n'), satir.size() - 1) << "one line";
+  const Json j = Json::parse(satir);
+  EXPECT_EQ(j["tur"], "ac");
+  EXPECT_EQ(j["oturum"], 4);
+  EXPECT_EQ(j["sayfa"], "/k/arayuz/index.html");
+  EXPECT_EQ(j["kopru"], "/k/arayuz/kopru.js");
+  EXPECT_EQ(j["genislik"], 900);
+  EXPECT_EQ(j["depo"], "/v/webview");
+  EXPECT_EQ(j["hata_ayiklama"], true);
+}
+
+// An answer too long for the window's line (a huge place list) still reaches the page: as the
+// bridge's failure answer, never as a line the window drops unanswered.
+TEST(PencereProtokolu, SatiraSigmayanCevapHataOlur) {
+  auto cevap = [](std::size_t boy) { return Json{{"ok", true}, {"v", std::string(boy, 'x')}}; };
+  const std::size_t ek = cevap_satiri(7, cevap(0)).size() - 1;  // all but the text and the "\n"
+  struct Vaka {
+    std::size_t boy;
+    bool aynen;
+  };
+  for (const auto& v : {Vaka{SATIR_SINIRI - ek, true}, Vaka{SATIR_SINIRI - ek + 1, false},
+                        Vaka{5 * SATIR_SINIRI, false}}) {
+    const std::string satir = cevap_satiri(7, cevap(v.boy));
+    SatirBolucu bolucu;
+    bolucu.ekle(satir);
+    const auto okunan = bolucu.al();
+    ASSERT_TRUE(okunan) << v.boy;
+    ASSERT_FALSE(okunan->cok_uzun) << v.boy << ": the window would drop this line";
+    const Json j = Json::parse(okunan->metin);
+    EXPECT_EQ(j["id"], 7);
+    if (v.aynen) {
+      EXPECT_EQ(j["cevap"], cevap(v.boy));
+    } else {
+      EXPECT_EQ(j["cevap"], (Json{{"ok", false}, {"mesaj", BEKLENMEYEN_HATA}})) << v.boy;
+    }
+  }
+}
+
+TEST(PencereProtokolu, CagriKonsolGibiCevaplanir) {
+  KopruCagrisi kopru = [](std::string_view islem, const Json& argumanlar) -> std::optional<Json> {
+    if (islem == "ilceler") return Json{{"ok", true}, {"il", argumanlar.at(0)}};
+    return std::nullopt;
+  };
+  EXPECT_EQ(cagri_cevabi(Json::array({"ilceler", "539"}), kopru),
+            (Json{{"ok", true}, {"il", "539"}}));
+  const auto bilinmeyen = cagri_cevabi(Json::array({"uc"}), kopru);
+  EXPECT_EQ(bilinmeyen["ok"], false);
+  EXPECT_TRUE(bilinmeyen["mesaj"].get<std::string>().starts_with("Bilinmeyen işlem."));
+  EXPECT_EQ(cagri_cevabi(Json("durum"), kopru)["mesaj"], KONSOL_DIZI_DEGIL);
+  EXPECT_EQ(cagri_cevabi(Json::array(), kopru)["mesaj"], KONSOL_DIZI_DEGIL);
+}
+
+}  // namespace
+}  // namespace telvaru
+
+namespace telvaru {
+namespace {
+
+// The window process's reading of the program's lines: the line ac_satiri writes reads back
+// whole; a field of the wrong type refuses the line, sizes are clamped, and no line however deep
+// or malformed does more than give a reason.
+TEST(ProgramIletisi, AcSatiriGeriOkunur) {
+  PencereAyarlari p;
+  p.sayfa = "/k/arayuz/index.html";
+  p.genislik = 900;
+  p.yukseklik = 700;
+  p.metin_secimi = false;
+  DonguAyarlari d;
+  d.depo = "/v/webview";
+  d.hata_ayiklama = true;
+  std::string satir = ac_satiri(4, p, d, "/k/arayuz/kopru.js");
+  satir.pop_back();
+  const auto cozum = program_iletisi_coz(Satir{satir, false});
+  ASSERT_TRUE(std::holds_alternative<ProgramIletisi>(cozum)) << std::get<std::string>(cozum);
+  const auto& a = std::get<ProgramIletisi>(cozum).ac;
+  EXPECT_EQ(std::get<ProgramIletisi>(cozum).tur, ProgramIletisi::Tur::AC);
+  EXPECT_EQ(a.oturum, 4);
+  EXPECT_EQ(a.sayfa, "/k/arayuz/index.html");
+  EXPECT_EQ(a.kopru, "/k/arayuz/kopru.js");
+  EXPECT_EQ(a.genislik, 900);
+  EXPECT_EQ(a.yukseklik, 700);
+  EXPECT_FALSE(a.metin_secimi);
+  EXPECT_EQ(a.depo, "/v/webview");
+  EXPECT_TRUE(a.hata_ayiklama);
+}
+
+TEST(ProgramIletisi, BozukSatirlarTablosu) {
+  using T = ProgramIletisi::Tur;
+  struct Durum {
+    std::string satir;
+    std::optional<T> tur;  // accepted as this kind, or refused with `neden`
+    std::string neden;
+  };
+  const std::string derin_cevap = R"({"tur":"cevap","id":1,"cevap":)" + std::string(400000, '[') +
+                                  std::string(400000, ']') + "}";
+  const Durum durumlar[] = {
+      {R"({"tur":"ac"})", T::AC, ""},
+      {R"({"tur":"goster"})", T::GOSTER, ""},
+      {R"({"tur":"kapat"})", T::KAPAT, ""},
+      {R"({"tur":"cevap","id":3,"cevap":{"ok":true}})", T::CEVAP, ""},
+      {R"({"tur":"ac","genislik":"genis"})", std::nullopt, "açılış alanı geçersiz: genislik"},
+      {R"({"tur":"ac","oturum":"1"})", std::nullopt, "açılış alanı geçersiz: oturum"},
+      {R"({"tur":"ac","oturum":-1})", std::nullopt, "açılış alanı geçersiz: oturum"},
+      {R"({"tur":"ac","sayfa":5})", std::nullopt, "açılış alanı geçersiz: sayfa"},
+      {R"({"tur":"ac","gizli_mod":"evet"})", std::nullopt, "açılış alanı geçersiz: gizli_mod"},
+      {R"({"tur":"ac","en_az_yukseklik":null})", std::nullopt,
+       "açılış alanı geçersiz: en_az_yukseklik"},
+      {R"({"tur":"cevap","id":"3","cevap":{}})", std::nullopt, "cevabın kimliği geçersiz"},
+      {R"({"tur":"cevap","id":3})", std::nullopt, "cevap yok"},
+      {derin_cevap, std::nullopt, "çok derin"},
+      {std::string(300000, '{'), std::nullopt, "çok derin"},
+      {R"({"tur":5})", std::nullopt, "türü yok"},
+      {R"(["ac"])", std::nullopt, "nesne değil"},
+      {R"({"tur":"ac",)", std::nullopt, "JSON değil"},
+      {R"({"tur":"uc"})", std::nullopt, "bilinmeyen tür: uc"},
+  };
+  for (const auto& d : durumlar) {
+    const auto cozum = program_iletisi_coz(Satir{d.satir, false});
+    const std::string ad = d.satir.substr(0, 60);
+    if (d.tur) {
+      ASSERT_TRUE(std::holds_alternative<ProgramIletisi>(cozum)) << ad;
+      EXPECT_EQ(std::get<ProgramIletisi>(cozum).tur, *d.tur) << ad;
+    } else {
+      ASSERT_TRUE(std::holds_alternative<std::string>(cozum)) << ad;
+      EXPECT_EQ(std::get<std::string>(cozum), d.neden) << ad;
+    }
+  }
+  EXPECT_EQ(std::get<std::string>(program_iletisi_coz(Satir{{}, true})), "satır çok uzun");
+}
+
+TEST(ProgramIletisi, BoyutlarSinirlanir) {
+  struct Durum {
+    const char* deger;
+    int beklenen;
+  };
+  const Durum durumlar[] = {{"1.44e46", PENCERE_BOYUT_SINIRI},
+                            {"-1.44e46", 1},
+                            {"0", 1},
+                            {"-5", 1},
+                            {"18446744073709551615", PENCERE_BOYUT_SINIRI},
+                            {"16385", PENCERE_BOYUT_SINIRI},
+                            {"640.7", 640},
+                            {"800", 800}};
+  for (const auto& d : durumlar) {
+    const std::string satir = std::string(R"({"tur":"ac","genislik":)") + d.deger +
+                              R"(,"en_az_yukseklik":)" + d.deger + "}";
+    const auto cozum = program_iletisi_coz(Satir{satir, false});
+    ASSERT_TRUE(std::holds_alternative<ProgramIletisi>(cozum)) << d.deger;
+    EXPECT_EQ(std::get<ProgramIletisi>(cozum).ac.genislik, d.beklenen) << d.deger;
+    EXPECT_EQ(std::get<ProgramIletisi>(cozum).ac.en_az_yukseklik, d.beklenen) << d.deger;
+  }
+}
+
+}  // namespace
+}  // namespace telvaru

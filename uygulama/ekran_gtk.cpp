@@ -1,0 +1,366 @@
+// telvaru-pencere: the window of Telvaru on Linux, in a process of its own so that the program
+// itself links neither GTK nor WebKit. Three ways to start it:
+//   --soket N     the program's child: speaks the window protocol (ekran_protokolu.hpp) on the
+//                 socket descriptor N, creates the window on "ac" and ends when told or when the
+//                 socket closes;
+//   --ekranlar    prints the screens' sizes as one protocol line and ends;
+//   TELVARU_OTOMASYON=1 (and no --soket)   for tests only: WebKitWebDriver may drive the window,
+//                 standalone, without the program and without the bridge.
+#include "telvaru/kopru/konsol.hpp"
+#include "telvaru/kopru/kopru_iletisi.hpp"
+#include "telvaru/masaustu/ekran/ekran_protokolu.hpp"
+#include "telvaru/ortak/json.hpp"
+#include "uygulama/gorunum_gtk.hpp"
+
+#include <glib-unix.h>
+#include <malloc.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <set>
+#include <string>
+
+#ifndef TELVARU_KAYNAK_KLASORU
+#define TELVARU_KAYNAK_KLASORU ""
+#endif
+
+namespace {
+
+using telvaru::Json;
+using telvaru::pencere::Gorunum;
+using telvaru::pencere::GorunumAyarlari;
+
+struct Durum {
+  int soket = -1;
+  telvaru::SatirBolucu bolucu;
+  std::unique_ptr<Gorunum> gorunum;
+  long long oturum = 0;
+  bool olcum = false;           // TELVARU_OLCUM: time stamps of showing and drawing on stderr
+  bool olcum_bekliyor = false;  // a show was asked and no status was drawn since
+  bool durum_cizildi = false;   // the page has drawn a status record (it stays while hidden)
+  std::set<long long> durum_cagrilari;  // ids of pending "durum" calls, for the measurement
+};
+
+Durum d;
+
+void olcum_yaz(const char* ne) {
+  std::fprintf(stderr, "olcum %s %lld\n", ne, static_cast<long long>(g_get_monotonic_time()));
+  std::fflush(stderr);
+}
+
+// Gives the heap's free pages back to the system: after the page has loaded much of what the
+// start allocated is free again, and while hidden the window keeps only what it needs.
+gboolean bellegi_birak(gpointer) {
+  malloc_trim(0);
+  return G_SOURCE_REMOVE;
+}
+
+void yaz(const Json& ileti) {
+  if (d.soket < 0) return;
+  const std::string satir = telvaru::json_tek_satir(ileti) + "\n";
+  std::string_view kalan(satir);
+  while (!kalan.empty()) {
+    const auto n = ::send(d.soket, kalan.data(), kalan.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      gtk_main_quit();
+      return;
+    }
+    kalan.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+Json ekranlar() {
+  Json liste = Json::array();
+  GdkDisplay* ekran = gdk_display_get_default();
+  if (!ekran) return liste;
+  GdkMonitor* birincil = gdk_display_get_primary_monitor(ekran);
+  const int n = gdk_display_get_n_monitors(ekran);
+  auto ekle = [&](GdkMonitor* m) {
+    GdkRectangle r;
+    gdk_monitor_get_geometry(m, &r);
+    if (r.width > 0 && r.height > 0) liste.push_back(Json::array({r.width, r.height}));
+  };
+  if (birincil) ekle(birincil);
+  for (int i = 0; i < n; ++i) {
+    GdkMonitor* m = gdk_display_get_monitor(ekran, i);
+    if (m && m != birincil) ekle(m);
+  }
+  return liste;
+}
+
+std::string dosya_oku(const std::string& yol) {
+  gchar* icerik = nullptr;
+  gsize boy = 0;
+  if (yol.empty() || !g_file_get_contents(yol.c_str(), &icerik, &boy, nullptr)) return {};
+  std::string s(icerik, boy);
+  g_free(icerik);
+  return s;
+}
+
+std::string klasoru(const std::string& dosya) {
+  gchar* k = g_path_get_dirname(dosya.c_str());
+  std::string s(k);
+  g_free(k);
+  return s;
+}
+
+// A post of the page through the bridge: {"id": N, "cagri": [...]} (kopru_iletisi.hpp).
+void kopru_iletisi_isle(const std::string& metin) {
+  auto okunan = telvaru::kopru_iletisi_oku(metin);
+  if (auto* ret = std::get_if<telvaru::KopruReddi>(&okunan)) {
+    std::fprintf(stderr, "telvaru-pencere: %s\n", ret->neden.c_str());
+    if (ret->id) d.gorunum->cevap_ver(*ret->id, ret->cevap);
+    return;
+  }
+  auto& istek = std::get<telvaru::KopruIstegi>(okunan);
+  if (d.olcum) olcum_yaz("cagri");
+  if (d.soket < 0) {
+    d.gorunum->cevap_ver(istek.id, telvaru::baglanti_yok_cevabi());
+    return;
+  }
+  if (d.olcum && istek.islem == "durum") d.durum_cagrilari.insert(istek.id);
+  yaz(Json{{"tur", "cagri"}, {"id", istek.id}, {"cagri", std::move(istek.cagri)}});
+}
+
+// The GLib callbacks' one boundary: what fails in handling one message is logged, and the window
+// goes on.
+template <typename F>
+void sinirda(const char* ne, F&& is) {
+  try {
+    is();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "telvaru-pencere: %s işlenemedi: %s\n", ne, e.what());
+  } catch (...) {
+    std::fprintf(stderr, "telvaru-pencere: %s işlenemedi\n", ne);
+  }
+}
+
+void kopru_iletisi(const std::string& metin) {
+  sinirda("köprü iletisi", [&] { kopru_iletisi_isle(metin); });
+}
+
+// The page's web process ended unexpectedly; the view has reloaded the page or given up.
+void sayfa_coktu(telvaru::CokmeKarari karar) {
+  const bool vazgecildi = karar == telvaru::CokmeKarari::VAZGEC;
+  yaz(Json{{"tur", "sayfa_coktu"}, {"vazgecildi", vazgecildi}});
+  // The dead page's calls get no answer there; a reloaded page's first drawn status is measured.
+  d.durum_cagrilari.clear();
+  if (d.olcum) {
+    olcum_yaz("sayfa_coktu");
+    d.olcum_bekliyor = !vazgecildi && gtk_widget_get_visible(GTK_WIDGET(d.gorunum->pencere()));
+  }
+}
+
+gboolean kapat_istendi(GtkWidget*, GdkEvent*, gpointer) {
+  if (d.olcum) olcum_yaz("kapat_istendi");
+  if (d.soket >= 0) {
+    yaz(Json{{"tur", "kapat_istendi"}});
+  } else {
+    gtk_main_quit();
+  }
+  return TRUE;  // the program decides: hide, minimise or end
+}
+
+gboolean cizildi(GtkWidget*, GdkFrameClock*, gpointer) {
+  olcum_yaz("durum_cizildi");
+  return G_SOURCE_REMOVE;
+}
+
+void ac(const telvaru::AcIletisi& j) {
+  if (d.gorunum) return;
+  if (d.olcum) olcum_yaz("ac");
+  GorunumAyarlari a;
+  a.baslik = j.baslik;
+  a.sayfa = j.sayfa;
+  a.kopru_betigi = dosya_oku(j.kopru);
+  if (a.kopru_betigi.empty()) std::fprintf(stderr, "telvaru-pencere: köprü betiği okunamadı\n");
+  a.izinli_klasor = klasoru(a.sayfa);
+  a.genislik = j.genislik;
+  a.yukseklik = j.yukseklik;
+  a.en_az_genislik = j.en_az_genislik;
+  a.en_az_yukseklik = j.en_az_yukseklik;
+  a.arka_renk = j.arka_renk;
+  a.metin_secimi = j.metin_secimi;
+  a.gizli_mod = j.gizli_mod;
+  a.depo = j.depo;
+  a.hata_ayiklama = j.hata_ayiklama;
+  a.simge = j.simge;
+  d.oturum = j.oturum;
+  d.gorunum = std::make_unique<Gorunum>(std::move(a), kopru_iletisi, sayfa_coktu);
+  d.gorunum->olustur();
+  g_signal_connect(d.gorunum->pencere(), "delete-event", G_CALLBACK(kapat_istendi), nullptr);
+  g_signal_connect(d.gorunum->gorunum(), "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent olay, gpointer) {
+                     if (olay == WEBKIT_LOAD_FINISHED)
+                       g_timeout_add_seconds(2, bellegi_birak, nullptr);
+                   }),
+                   nullptr);
+  if (d.olcum) {
+    olcum_yaz("pencere_olustu");
+    g_signal_connect(d.gorunum->gorunum(), "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent olay, gpointer) {
+                       if (olay == WEBKIT_LOAD_FINISHED) olcum_yaz("sayfa_yuklendi");
+                     }),
+                     nullptr);
+  }
+  yaz(Json{{"tur", "hazir"}, {"oturum", d.oturum}, {"ekranlar", ekranlar()}});
+}
+
+void isle(const telvaru::Satir& satir) {
+  auto okunan = telvaru::program_iletisi_coz(satir);
+  if (auto* neden = std::get_if<std::string>(&okunan)) {
+    std::fprintf(stderr, "telvaru-pencere: geçersiz ileti reddedildi: %s\n", neden->c_str());
+    return;
+  }
+  const auto& j = std::get<telvaru::ProgramIletisi>(okunan);
+  using Tur = telvaru::ProgramIletisi::Tur;
+  if (j.tur == Tur::AC) return ac(j.ac);
+  if (j.tur == Tur::KAPAT) return gtk_main_quit();
+  if (!d.gorunum) {
+    std::fprintf(stderr, "telvaru-pencere: pencere yokken gelen ileti reddedildi\n");
+    return;
+  }
+  GtkWindow* w = d.gorunum->pencere();
+  if (j.tur == Tur::GOSTER) {
+    gtk_widget_show(GTK_WIDGET(w));
+    gtk_window_present(w);
+    const bool yeniden = d.gorunum->vazgecildi();
+    d.gorunum->yeniden_dene();
+    if (d.olcum) {
+      // A page that has drawn a status shows it with the window's first frame; a fresh page
+      // shows one with the first frame after its first status answer.
+      olcum_yaz("goster");
+      if (d.durum_cizildi && !yeniden) {
+        gtk_widget_add_tick_callback(GTK_WIDGET(d.gorunum->gorunum()), cizildi, nullptr, nullptr);
+      } else {
+        d.olcum_bekliyor = true;
+      }
+    }
+  } else if (j.tur == Tur::GIZLE) {
+    gtk_widget_hide(GTK_WIDGET(w));
+    g_timeout_add_seconds(1, bellegi_birak, nullptr);
+  } else if (j.tur == Tur::KUCULT) {
+    if (!gtk_widget_get_visible(GTK_WIDGET(w))) gtk_widget_show(GTK_WIDGET(w));
+    gtk_window_iconify(w);
+  } else if (j.tur == Tur::ONAR) {
+    gtk_window_deiconify(w);
+  } else if (j.tur == Tur::CEVAP) {
+    const long long id = j.id;
+    d.gorunum->cevap_ver(id, j.cevap);
+    const bool durum = d.durum_cagrilari.erase(id) > 0;
+    d.durum_cizildi = d.durum_cizildi || durum;
+    if (durum && d.olcum_bekliyor && gtk_widget_get_visible(GTK_WIDGET(w))) {
+      d.olcum_bekliyor = false;
+      gtk_widget_add_tick_callback(GTK_WIDGET(d.gorunum->gorunum()), cizildi, nullptr, nullptr);
+    }
+  }
+}
+
+gboolean soket_hazir(gint fd, GIOCondition, gpointer) {
+  char tampon[65536];
+  const auto n = ::recv(fd, tampon, sizeof tampon, MSG_DONTWAIT);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return G_SOURCE_CONTINUE;
+  if (n <= 0) {
+    // The program has gone (or ended us): the window goes with it.
+    gtk_main_quit();
+    return G_SOURCE_REMOVE;
+  }
+  d.bolucu.ekle(std::string_view(tampon, static_cast<std::size_t>(n)));
+  while (auto satir = d.bolucu.al()) {
+    sinirda("programın iletisi", [&] { isle(*satir); });
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+// Automation: the page's folder, the window created when the driver's session asks for a view.
+std::string otomasyon_klasoru() {
+  if (const char* k = std::getenv("TELVARU_ARAYUZ"); k && *k) return k;
+  gchar* program = g_file_read_link("/proc/self/exe", nullptr);
+  std::string yan = program ? klasoru(program) + "/arayuz" : std::string();
+  g_free(program);
+  if (!yan.empty() && g_file_test(yan.c_str(), G_FILE_TEST_IS_DIR)) return yan;
+  return std::string(TELVARU_KAYNAK_KLASORU) + "/arayuz";
+}
+
+WebKitWebView* otomasyon_gorunumu(WebKitAutomationSession*, gpointer) {
+  if (!d.gorunum->gorunum()) {
+    d.gorunum->olustur();
+    g_signal_connect(d.gorunum->pencere(), "delete-event", G_CALLBACK(kapat_istendi), nullptr);
+    g_signal_connect(d.gorunum->gorunum(), "close",
+                     G_CALLBACK(+[](WebKitWebView*, gpointer) { gtk_main_quit(); }), nullptr);
+  }
+  gtk_widget_show(GTK_WIDGET(d.gorunum->pencere()));
+  return d.gorunum->gorunum();
+}
+
+void otomasyon_basladi(WebKitWebContext*, WebKitAutomationSession* oturum, gpointer) {
+  WebKitApplicationInfo* bilgi = webkit_application_info_new();
+  webkit_application_info_set_name(bilgi, "telvaru-pencere");
+  webkit_application_info_set_version(bilgi, 1, 0, 0);
+  webkit_automation_session_set_application_info(oturum, bilgi);
+  webkit_application_info_unref(bilgi);
+  g_signal_connect(oturum, "create-web-view", G_CALLBACK(otomasyon_gorunumu), nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Without compositing the web view draws in software: about a quarter less memory, and it
+  // renders the page correctly.
+  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+  // GTK sets up no OpenGL (nothing here draws with it; on a machine without a GPU that is Mesa's
+  // software renderer), and a few malloc arenas serve the many threads of this process and of
+  // WebKit's processes, which inherit the variable.
+  g_setenv("GDK_GL", "disable", FALSE);
+  g_setenv("MALLOC_ARENA_MAX", "2", FALSE);
+  mallopt(M_ARENA_MAX, 2);
+  bool ekran_sorusu = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--ekranlar") == 0) ekran_sorusu = true;
+    if (std::strcmp(argv[i], "--soket") == 0 && i + 1 < argc) d.soket = std::atoi(argv[++i]);
+  }
+  if (ekran_sorusu) {
+    if (!gdk_init_check(&argc, &argv)) return 1;
+    std::printf(
+        "%s\n",
+        telvaru::json_tek_satir(Json{{"tur", "ekranlar"}, {"ekranlar", ekranlar()}}).c_str());
+    return 0;
+  }
+  const char* otomasyon = std::getenv("TELVARU_OTOMASYON");
+  const bool otomasyon_acik = d.soket < 0 && otomasyon && std::strcmp(otomasyon, "1") == 0;
+  if (d.soket < 0 && !otomasyon_acik) {
+    std::fprintf(stderr,
+                 "telvaru-pencere, Telvaru'nun penceresidir ve telvaru tarafından başlatılır.\n");
+    return 2;
+  }
+  d.olcum = std::getenv("TELVARU_OLCUM") != nullptr;
+  if (d.olcum) olcum_yaz("basladi");
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "telvaru-pencere: ekrana bağlanılamadı\n");
+    return 1;
+  }
+  if (d.olcum) olcum_yaz("gtk_hazir");
+
+  if (otomasyon_acik) {
+    GorunumAyarlari a;
+    a.izinli_klasor = otomasyon_klasoru();
+    a.gizli_mod = true;
+    a.otomasyon = true;
+    d.gorunum = std::make_unique<Gorunum>(std::move(a), kopru_iletisi);
+    g_signal_connect(d.gorunum->baglam(), "automation-started", G_CALLBACK(otomasyon_basladi),
+                     nullptr);
+  } else {
+    g_unix_fd_add(d.soket, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), soket_hazir,
+                  nullptr);
+  }
+  gtk_main();
+  if (d.gorunum && d.gorunum->pencere()) gtk_widget_destroy(GTK_WIDGET(d.gorunum->pencere()));
+  return 0;
+}

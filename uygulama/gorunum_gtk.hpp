@@ -1,0 +1,86 @@
+// The window of telvaru-pencere: a GTK window holding one WebKit view that shows the local page,
+// with the safety rules (only the local arayuz folder, no new windows, no remote content, the web
+// process sandbox on) and the bridge offered to the page through an injected script. When the web
+// process ends unexpectedly the page is loaded again, or, after too many ends in a short time, a
+// short text takes its place until the next show.
+#pragma once
+
+#include "telvaru/masaustu/ekran/sayfa_cokmesi.hpp"
+#include "telvaru/ortak/json.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+namespace telvaru::pencere {
+
+struct GorunumAyarlari {
+  std::string baslik = "Telvaru";
+  std::string sayfa;          // the page file; empty in automation (the driver navigates)
+  std::string kopru_betigi;   // the bridge script's source; empty: no bridge offered
+  std::string izinli_klasor;  // the only folder whose pages the view may show
+  int genislik = 1080;
+  int yukseklik = 760;
+  int en_az_genislik = 360;
+  int en_az_yukseklik = 560;
+  std::string arka_renk = "#0E1F1B";
+  bool metin_secimi = true;
+  bool gizli_mod = false;
+  std::string depo;  // storage folder; empty with gizli_mod
+  bool hata_ayiklama = false;
+  std::string simge;
+  bool otomasyon = false;
+};
+
+// Called with the JSON text that the page posted through the bridge (any other page's posts are
+// dropped before this).
+using KopruIletisi = std::function<void(const std::string&)>;
+// Called after the web process ended unexpectedly, with what the window did about it.
+using SayfaCokmesi = std::function<void(CokmeKarari)>;
+
+class Gorunum {
+ public:
+  // The web context (storage, sandbox, filters) is made here; the view and window in `olustur`.
+  Gorunum(GorunumAyarlari ayarlar, KopruIletisi kopru, SayfaCokmesi cokme = nullptr);
+  Gorunum(const Gorunum&) = delete;
+  Gorunum& operator=(const Gorunum&) = delete;
+
+  WebKitWebContext* baglam() const { return _baglam; }
+  // Creates the hidden window with its view and loads the page (when one is given).
+  void olustur();
+  GtkWindow* pencere() const { return _pencere; }
+  WebKitWebView* gorunum() const { return _gorunum; }
+
+  // Runs window.__telvaru_cevap(id, cevap) in the page.
+  void cevap_ver(long long id, const Json& cevap);
+  // Whether the view may show `uri`: a file inside the allowed folder, or about:blank.
+  bool izinli(const char* uri) const;
+  // Whether the document at `uri` may post to the bridge: a file inside the allowed folder.
+  bool kopru_izinli(const char* uri) const;
+
+  // The view's web process ended without our asking: reload the page, or give up and show why.
+  void surec_bitti();
+  // After giving up: the page in place of the text again, loaded anew (the window is shown).
+  void yeniden_dene();
+  bool vazgecildi() const { return _vazgecildi; }
+
+  const GorunumAyarlari ayarlar;
+  const KopruIletisi kopru;
+  const SayfaCokmesi cokme;
+
+ private:
+  void _suzgec_kur(WebKitUserContentManager* icerik);
+  void _sayfayi_yukle();
+
+  WebKitWebContext* _baglam = nullptr;
+  GtkWindow* _pencere = nullptr;
+  WebKitWebView* _gorunum = nullptr;
+  GtkStack* _yigin = nullptr;  // the view, or the text shown once the window gave up
+  std::string _izinli_onek;    // file URI of the allowed folder, ending in "/"
+  CokmeSayaci _cokme;
+  bool _vazgecildi = false;
+};
+
+}  // namespace telvaru::pencere
