@@ -3,7 +3,7 @@
 //   --soket N     the program's child: speaks the window protocol (ekran_protokolu.hpp) on the
 //                 socket descriptor N, creates the window on "ac" and ends when told or when the
 //                 socket closes;
-//   --ekranlar    prints the screens' sizes as one protocol line and ends;
+//   --ekranlar      prints the screens' sizes as one protocol line and ends;
 //   TELVARU_OTOMASYON=1 (and no --soket)   for tests only: WebKitWebDriver may drive the window,
 //                 standalone, without the program and without the bridge.
 #include "telvaru/kopru/konsol.hpp"
@@ -33,8 +33,8 @@
 namespace {
 
 using telvaru::Json;
-using telvaru::pencere::Gorunum;
-using telvaru::pencere::GorunumAyarlari;
+using telvaru::gtk::Gorunum;
+using telvaru::gtk::GtkGorunumAyarlari;
 
 struct Durum {
   int soket = -1;
@@ -76,12 +76,12 @@ void yaz(const Json& ileti) {
   }
 }
 
-Json ekranlar() {
+Json monitorler() {
   Json liste = Json::array();
-  GdkDisplay* ekran = gdk_display_get_default();
-  if (!ekran) return liste;
-  GdkMonitor* birincil = gdk_display_get_primary_monitor(ekran);
-  const int n = gdk_display_get_n_monitors(ekran);
+  GdkDisplay* gosterim = gdk_display_get_default();
+  if (!gosterim) return liste;
+  GdkMonitor* birincil = gdk_display_get_primary_monitor(gosterim);
+  const int n = gdk_display_get_n_monitors(gosterim);
   auto ekle = [&](GdkMonitor* m) {
     GdkRectangle r;
     gdk_monitor_get_geometry(m, &r);
@@ -89,7 +89,7 @@ Json ekranlar() {
   };
   if (birincil) ekle(birincil);
   for (int i = 0; i < n; ++i) {
-    GdkMonitor* m = gdk_display_get_monitor(ekran, i);
+    GdkMonitor* m = gdk_display_get_monitor(gosterim, i);
     if (m && m != birincil) ekle(m);
   }
   return liste;
@@ -154,7 +154,7 @@ void sayfa_coktu(telvaru::CokmeKarari karar) {
   d.durum_cagrilari.clear();
   if (d.olcum) {
     olcum_yaz("sayfa_coktu");
-    d.olcum_bekliyor = !vazgecildi && gtk_widget_get_visible(GTK_WIDGET(d.gorunum->pencere()));
+    d.olcum_bekliyor = !vazgecildi && gtk_widget_get_visible(GTK_WIDGET(d.gorunum->ekran()));
   }
 }
 
@@ -176,7 +176,7 @@ gboolean cizildi(GtkWidget*, GdkFrameClock*, gpointer) {
 void ac(const telvaru::AcIletisi& j) {
   if (d.gorunum) return;
   if (d.olcum) olcum_yaz("ac");
-  GorunumAyarlari a;
+  GtkGorunumAyarlari a;
   a.baslik = j.baslik;
   a.sayfa = j.sayfa;
   a.kopru_betigi = dosya_oku(j.kopru);
@@ -195,7 +195,7 @@ void ac(const telvaru::AcIletisi& j) {
   d.oturum = j.oturum;
   d.gorunum = std::make_unique<Gorunum>(std::move(a), kopru_iletisi, sayfa_coktu);
   d.gorunum->olustur();
-  g_signal_connect(d.gorunum->pencere(), "delete-event", G_CALLBACK(kapat_istendi), nullptr);
+  g_signal_connect(d.gorunum->ekran(), "delete-event", G_CALLBACK(kapat_istendi), nullptr);
   g_signal_connect(d.gorunum->gorunum(), "load-changed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent olay, gpointer) {
                      if (olay == WEBKIT_LOAD_FINISHED)
@@ -210,7 +210,7 @@ void ac(const telvaru::AcIletisi& j) {
                      }),
                      nullptr);
   }
-  yaz(Json{{"tur", "hazir"}, {"oturum", d.oturum}, {"ekranlar", ekranlar()}});
+  yaz(Json{{"tur", "hazir"}, {"oturum", d.oturum}, {"ekranlar", monitorler()}});
 }
 
 void isle(const telvaru::Satir& satir) {
@@ -227,7 +227,7 @@ void isle(const telvaru::Satir& satir) {
     std::fprintf(stderr, "telvaru-pencere: pencere yokken gelen ileti reddedildi\n");
     return;
   }
-  GtkWindow* w = d.gorunum->pencere();
+  GtkWindow* w = d.gorunum->ekran();
   if (j.tur == Tur::GOSTER) {
     gtk_widget_show(GTK_WIDGET(w));
     gtk_window_present(w);
@@ -292,11 +292,11 @@ std::string otomasyon_klasoru() {
 WebKitWebView* otomasyon_gorunumu(WebKitAutomationSession*, gpointer) {
   if (!d.gorunum->gorunum()) {
     d.gorunum->olustur();
-    g_signal_connect(d.gorunum->pencere(), "delete-event", G_CALLBACK(kapat_istendi), nullptr);
+    g_signal_connect(d.gorunum->ekran(), "delete-event", G_CALLBACK(kapat_istendi), nullptr);
     g_signal_connect(d.gorunum->gorunum(), "close",
                      G_CALLBACK(+[](WebKitWebView*, gpointer) { gtk_main_quit(); }), nullptr);
   }
-  gtk_widget_show(GTK_WIDGET(d.gorunum->pencere()));
+  gtk_widget_show(GTK_WIDGET(d.gorunum->ekran()));
   return d.gorunum->gorunum();
 }
 
@@ -321,16 +321,16 @@ int main(int argc, char** argv) {
   g_setenv("GDK_GL", "disable", FALSE);
   g_setenv("MALLOC_ARENA_MAX", "2", FALSE);
   mallopt(M_ARENA_MAX, 2);
-  bool ekran_sorusu = false;
+  bool monitor_sorusu = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--ekranlar") == 0) ekran_sorusu = true;
+    if (std::strcmp(argv[i], "--ekranlar") == 0) monitor_sorusu = true;
     if (std::strcmp(argv[i], "--soket") == 0 && i + 1 < argc) d.soket = std::atoi(argv[++i]);
   }
-  if (ekran_sorusu) {
+  if (monitor_sorusu) {
     if (!gdk_init_check(&argc, &argv)) return 1;
     std::printf(
         "%s\n",
-        telvaru::json_tek_satir(Json{{"tur", "ekranlar"}, {"ekranlar", ekranlar()}}).c_str());
+        telvaru::json_tek_satir(Json{{"tur", "ekranlar"}, {"ekranlar", monitorler()}}).c_str());
     return 0;
   }
   const char* otomasyon = std::getenv("TELVARU_OTOMASYON");
@@ -349,7 +349,7 @@ int main(int argc, char** argv) {
   if (d.olcum) olcum_yaz("gtk_hazir");
 
   if (otomasyon_acik) {
-    GorunumAyarlari a;
+    GtkGorunumAyarlari a;
     a.izinli_klasor = otomasyon_klasoru();
     a.gizli_mod = true;
     a.otomasyon = true;
@@ -361,6 +361,6 @@ int main(int argc, char** argv) {
                   nullptr);
   }
   gtk_main();
-  if (d.gorunum && d.gorunum->pencere()) gtk_widget_destroy(GTK_WIDGET(d.gorunum->pencere()));
+  if (d.gorunum && d.gorunum->ekran()) gtk_widget_destroy(GTK_WIDGET(d.gorunum->ekran()));
   return 0;
 }

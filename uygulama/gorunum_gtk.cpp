@@ -10,7 +10,7 @@
 #include <functional>
 #include <string_view>
 
-namespace telvaru::pencere {
+namespace telvaru::gtk {
 
 namespace {
 
@@ -75,7 +75,7 @@ GdkRGBA renk(const std::string& metin) {
 
 }  // namespace
 
-Gorunum::Gorunum(GorunumAyarlari a, KopruIletisi k, SayfaCokmesi c)
+Gorunum::Gorunum(GtkGorunumAyarlari a, KopruIletisi k, SayfaCokmesi c)
     : ayarlar(std::move(a)), kopru(std::move(k)), cokme(std::move(c)) {
   if (!ayarlar.izinli_klasor.empty()) {
     if (char* uri = g_filename_to_uri(ayarlar.izinli_klasor.c_str(), nullptr, nullptr)) {
@@ -248,21 +248,20 @@ void Gorunum::olustur() {
   g_signal_connect(_gorunum, "create", G_CALLBACK(yeni_pencere_istegi), this);
   g_signal_connect(_gorunum, "web-process-terminated", G_CALLBACK(web_sureci_bitti), this);
 
-  _pencere = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  gtk_window_set_title(_pencere, ayarlar.baslik.c_str());
-  gtk_window_set_default_size(_pencere, ayarlar.genislik, ayarlar.yukseklik);
+  _ekran = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(_ekran, ayarlar.baslik.c_str());
+  gtk_window_set_default_size(_ekran, ayarlar.genislik, ayarlar.yukseklik);
   GdkGeometry sinir{};
   sinir.min_width = ayarlar.en_az_genislik;
   sinir.min_height = ayarlar.en_az_yukseklik;
-  gtk_window_set_geometry_hints(_pencere, nullptr, &sinir, GDK_HINT_MIN_SIZE);
-  if (!ayarlar.simge.empty())
-    gtk_window_set_icon_from_file(_pencere, ayarlar.simge.c_str(), nullptr);
+  gtk_window_set_geometry_hints(_ekran, nullptr, &sinir, GDK_HINT_MIN_SIZE);
+  if (!ayarlar.simge.empty()) gtk_window_set_icon_from_file(_ekran, ayarlar.simge.c_str(), nullptr);
   // The window's own background shows for a moment before the page draws.
   GtkCssProvider* css = gtk_css_provider_new();
   const std::string kural = "window { background-color: " + ayarlar.arka_renk +
                             "; } label.telvaru-hata { color: #E8F0EC; font-size: 15px; }";
   gtk_css_provider_load_from_data(css, kural.c_str(), -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(_pencere)),
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(_ekran)),
                                  GTK_STYLE_PROVIDER(css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   // The view, and behind it the text that takes its place once the window has given up.
   _yigin = GTK_STACK(gtk_stack_new());
@@ -281,7 +280,7 @@ void Gorunum::olustur() {
   gtk_widget_show(GTK_WIDGET(_gorunum));
   gtk_widget_show(yazi);
   gtk_stack_set_visible_child_name(_yigin, "sayfa");
-  gtk_container_add(GTK_CONTAINER(_pencere), GTK_WIDGET(_yigin));
+  gtk_container_add(GTK_CONTAINER(_ekran), GTK_WIDGET(_yigin));
   gtk_widget_show(GTK_WIDGET(_yigin));
 
   _sayfayi_yukle();
@@ -326,4 +325,4 @@ void Gorunum::cevap_ver(long long id, const Json& cevap) {
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-}  // namespace telvaru::pencere
+}  // namespace telvaru::gtk

@@ -14,9 +14,9 @@
 #include <functional>
 #include <string>
 
-namespace telvaru::pencere {
+namespace telvaru::gtk {
 
-struct GorunumAyarlari {
+struct GtkGorunumAyarlari {
   std::string baslik = "Telvaru";
   std::string sayfa;          // the page file; empty in automation (the driver navigates)
   std::string kopru_betigi;   // the bridge script's source; empty: no bridge offered
@@ -43,14 +43,14 @@ using SayfaCokmesi = std::function<void(CokmeKarari)>;
 class Gorunum {
  public:
   // The web context (storage, sandbox, filters) is made here; the view and window in `olustur`.
-  Gorunum(GorunumAyarlari ayarlar, KopruIletisi kopru, SayfaCokmesi cokme = nullptr);
+  Gorunum(GtkGorunumAyarlari ayarlar, KopruIletisi kopru, SayfaCokmesi cokme = nullptr);
   Gorunum(const Gorunum&) = delete;
   Gorunum& operator=(const Gorunum&) = delete;
 
   WebKitWebContext* baglam() const { return _baglam; }
   // Creates the hidden window with its view and loads the page (when one is given).
   void olustur();
-  GtkWindow* pencere() const { return _pencere; }
+  GtkWindow* ekran() const { return _ekran; }
   WebKitWebView* gorunum() const { return _gorunum; }
 
   // Runs window.__telvaru_cevap(id, cevap) in the page.
@@ -66,7 +66,7 @@ class Gorunum {
   void yeniden_dene();
   bool vazgecildi() const { return _vazgecildi; }
 
-  const GorunumAyarlari ayarlar;
+  const GtkGorunumAyarlari ayarlar;
   const KopruIletisi kopru;
   const SayfaCokmesi cokme;
 
@@ -75,7 +75,7 @@ class Gorunum {
   void _sayfayi_yukle();
 
   WebKitWebContext* _baglam = nullptr;
-  GtkWindow* _pencere = nullptr;
+  GtkWindow* _ekran = nullptr;
   WebKitWebView* _gorunum = nullptr;
   GtkStack* _yigin = nullptr;  // the view, or the text shown once the window gave up
   std::string _izinli_onek;    // file URI of the allowed folder, ending in "/"
@@ -83,4 +83,4 @@ class Gorunum {
   bool _vazgecildi = false;
 };
 
-}  // namespace telvaru::pencere
+}  // namespace telvaru::gtk

@@ -29,9 +29,9 @@ Uygulama::~Uygulama() {
   _gizleyici.bitir();
 }
 
-std::shared_ptr<ArayuzPenceresi> Uygulama::pencere() const {
+std::shared_ptr<Ekran> Uygulama::ekran() const {
   std::lock_guard<std::mutex> kilit(_nesne_kilidi);
-  return _pencere;
+  return _ekran;
 }
 
 Tepsi* Uygulama::tepsi() const {
@@ -49,7 +49,7 @@ int Uygulama::calistir() {
 
   auto bitir = [&] {
     cikiliyor.store(true);
-    _temizle();
+    temizle();
     kilit.birak();
   };
   try {
@@ -65,9 +65,9 @@ int Uygulama::calistir() {
       // Keeping the start-at-login entry in step is best effort; the next start tries again.
     }
 
-    const auto [genislik, yukseklik] = _pencere_boyutu();
+    const auto [genislik, yukseklik] = ekran_boyutu();
     _api = std::make_unique<Api>(*this, _ortam.otomatik);
-    PencereAyarlari ayarlar;
+    EkranAyarlari ayarlar;
     ayarlar.baslik = BASLIK;
     ayarlar.sayfa = _ortam.kaynak({"arayuz", "index.html"});
     ayarlar.genislik = genislik;
@@ -83,13 +83,13 @@ int Uygulama::calistir() {
     auto yeni = _ortam.takim->olustur(std::move(ayarlar));
     {
       std::lock_guard<std::mutex> k(_nesne_kilidi);
-      _pencere = yeni;
+      _ekran = yeni;
     }
-    yeni->kapanis_olayi([this] { return _kapaniyor(); });
-    yeni->bitis_istegi_olayi([this] { _bitis_istendi(); });
+    yeni->kapanis_olayi([this] { return kapaniyor(); });
+    yeni->bitis_istegi_olayi([this] { bitis_istendi(); });
 
     DonguAyarlari dongu;
-    dongu.hazir = [this] { _gui_hazir(); };
+    dongu.hazir = [this] { gui_hazir(); };
     dongu.gizli_mod = false;
     dongu.depo = _veri() / "webview";
     const char* hata_ayiklama = std::getenv("TELVARU_DEBUG");
@@ -105,13 +105,13 @@ int Uygulama::calistir() {
   return 0;
 }
 
-std::pair<int, int> Uygulama::_pencere_boyutu() {
+std::pair<int, int> Uygulama::ekran_boyutu() {
   int genislik = VARSAYILAN_GENISLIK;
   int yukseklik = VARSAYILAN_YUKSEKLIK;
   try {
-    const auto ekranlar = _ortam.takim->ekranlar();
-    if (!ekranlar.empty()) {
-      const auto& e = ekranlar.front();
+    const auto monitorler = _ortam.takim->monitorler();
+    if (!monitorler.empty()) {
+      const auto& e = monitorler.front();
       // Whole numbers by dropping the fraction; 64-bit so a huge screen cannot overflow.
       const long long g = static_cast<long long>(e.genislik) * 90 / 100;
       const long long y = static_cast<long long>(e.yukseklik) * 88 / 100;
@@ -124,12 +124,12 @@ std::pair<int, int> Uygulama::_pencere_boyutu() {
   return {std::max(genislik, EN_AZ_GENISLIK), std::max(yukseklik, EN_AZ_YUKSEKLIK)};
 }
 
-void Uygulama::_gui_hazir() {
+void Uygulama::gui_hazir() {
   auto simge = _ortam.kaynak({"arayuz", "simge", _ortam.mac ? "menu_cubugu.png" : "tepsi.png"});
   auto yeni = _ortam.tepsi_olustur([this] { goster(); }, [this] { cikis(); }, std::move(simge));
   if (!yeni) return;
-  if (_ortam.mac) yeni->sistem_kapaniyor = [this] { _sistem_kapaniyor(); };
-  yeni->sonradan_kuruldu = [this] { _tepsi_geldi(); };
+  if (_ortam.mac) yeni->sistem_kapaniyor = [this] { sistem_kapaniyor(); };
+  yeni->sonradan_kuruldu = [this] { tepsi_geldi(); };
   Tepsi* t = yeni.get();
   {
     std::lock_guard<std::mutex> k(_nesne_kilidi);
@@ -142,30 +142,30 @@ void Uygulama::_gui_hazir() {
   if (gizli && !tepsi_var.load()) {
     goster();
   } else if (gizli && _ortam.mac) {
-    t->pencere_gorunur(false);
+    t->ekran_gorunur(false);
   }
-  if (_ortam.windows) _windows_kapanis_kancasi();
+  if (_ortam.windows) windows_kapanis_kancasi();
 }
 
-void Uygulama::_tepsi_geldi() {
+void Uygulama::tepsi_geldi() {
   if (cikiliyor.load()) return;
   if (!tepsi_var.exchange(true)) {
     _cekirdek->log("Tepsi simgesi geldi: pencere kapatılınca simgeye gizlenecek.");
   }
 }
 
-void Uygulama::_windows_kapanis_kancasi() {
-  auto p = pencere();
+void Uygulama::windows_kapanis_kancasi() {
+  auto p = ekran();
   if (!p) return;
   try {
-    p->sistem_kapanisi_olayi([this] { _sistem_kapaniyor(); });
+    p->sistem_kapanisi_olayi([this] { sistem_kapaniyor(); });
   } catch (...) {
     // Without the hook a shutdown reaches only the end of calistir, if the loop ends.
   }
 }
 
 void Uygulama::goster() {
-  auto p = pencere();
+  auto p = ekran();
   if (!p) return;
   try {
     p->goster();
@@ -177,11 +177,11 @@ void Uygulama::goster() {
   } catch (...) {
     // A failed restore is ignored.
   }
-  if (auto* t = tepsi()) t->pencere_gorunur(true);
+  if (auto* t = tepsi()) t->ekran_gorunur(true);
 }
 
 void Uygulama::gizle() {
-  auto p = pencere();
+  auto p = ekran();
   if (!p) return;
   if (!tepsi_var.load()) {
     try {
@@ -198,14 +198,14 @@ void Uygulama::gizle() {
   }
   auto* t = tepsi();
   if (!t) return;
-  t->pencere_gorunur(false);
+  t->ekran_gorunur(false);
   if (!dogru_mu(_cekirdek->durum().get("tepsi_bilgi", false))) {
     _cekirdek->durum().guncelle(Json{{"tepsi_bilgi", true}});
     t->bildir(std::string(BILGI_BASLIGI), std::string(_ortam.mac ? BILGI_METNI_MAC : BILGI_METNI));
   }
 }
 
-bool Uygulama::_kapaniyor() {
+bool Uygulama::kapaniyor() {
   if (cikiliyor.load()) return true;
   _gizleyici.koy([this] { gizle(); });
   return false;
@@ -213,8 +213,8 @@ bool Uygulama::_kapaniyor() {
 
 void Uygulama::cikis() {
   if (cikiliyor.exchange(true)) return;
-  _temizle();
-  auto p = pencere();
+  temizle();
+  auto p = ekran();
   if (!p) return;
   bool yok = false;
   try {
@@ -225,21 +225,21 @@ void Uygulama::cikis() {
   if (!yok) _ortam.hemen_bitir();
 }
 
-void Uygulama::_sistem_kapaniyor() {
+void Uygulama::sistem_kapaniyor() {
   cikiliyor.store(true);
-  _temizle();
+  temizle();
 }
 
-void Uygulama::_bitis_istendi() {
+void Uygulama::bitis_istendi() {
   cikiliyor.store(true);
-  _temizle();
+  temizle();
   // A clean-up begun on another thread (the icon's quit) may still be at work: the system may
   // end the program only when the sound has been handed back.
   std::unique_lock<std::mutex> kilit(_temizlendi);
   _temizlik_degisti.wait(kilit, [this] { return _temiz_bitti; });
 }
 
-void Uygulama::_temizle() {
+void Uygulama::temizle() {
   {
     std::lock_guard<std::mutex> kilit(_temizlendi);
     if (_temiz) return;

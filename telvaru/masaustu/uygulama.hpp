@@ -62,9 +62,9 @@ int main(const std::vector<std::string>& argumanlar);
 
 // What the shell takes from its surroundings; the defaults are the real ones (tests give fakes).
 struct UygulamaOrtami {
-  PencereTakimi* takim = nullptr;  // not owned; must outlive the shell
+  EkranTakimi* takim = nullptr;  // not owned; must outlive the shell
   std::function<std::unique_ptr<Tepsi>(Tepsi::Islem, Tepsi::Islem, std::filesystem::path)>
-      tepsi_olustur = olustur;
+      tepsi_olustur = telvaru::tepsi_olustur;
   int kilit_portu = KILIT_PORT;
   OtomatikOrtam otomatik = gercek_ortam();
   std::function<void(std::string_view)> mesaj = mesaj_goster;
@@ -92,26 +92,26 @@ class Uygulama final : public Kabuk {
   void cikis() override;
   Cekirdek& cekirdek() override { return *_cekirdek; }
 
-  bool _kapaniyor();
-  void _sistem_kapaniyor();
+  bool kapaniyor();
+  void sistem_kapaniyor();
   // The system asks to end the program (macOS: the Dock's quit, the application menu's ⌘Q): the
   // one clean-up, returning only when it is done, whoever began it; the system then ends the
   // program. Never on the toolkit's main thread.
-  void _bitis_istendi();
-  void _temizle();
-  void _gui_hazir();
+  void bitis_istendi();
+  void temizle();
+  void gui_hazir();
   // The icon that was not there at the GUI-ready step has come (on the icon's thread): from now
   // on the close button hides the window to it instead of minimising.
-  void _tepsi_geldi();
-  void _windows_kapanis_kancasi();
-  std::pair<int, int> _pencere_boyutu();
+  void tepsi_geldi();
+  void windows_kapanis_kancasi();
+  std::pair<int, int> ekran_boyutu();
 
   const bool gizli;
   std::atomic<bool> cikiliyor{false};
   std::atomic<bool> tepsi_var{false};  // the icon is there; once true, never false again
 
   // The window and the icon, as copies taken under a short lock (any thread).
-  std::shared_ptr<ArayuzPenceresi> pencere() const;
+  std::shared_ptr<Ekran> ekran() const;
   Tepsi* tepsi() const;
 
  private:
@@ -120,8 +120,8 @@ class Uygulama final : public Kabuk {
   std::unique_ptr<Api> _api;  // built and read on the main thread only
 
   mutable std::mutex _nesne_kilidi;
-  std::shared_ptr<ArayuzPenceresi> _pencere;  // guarded by _nesne_kilidi; set by calistir
-  std::unique_ptr<Tepsi> _tepsi;              // guarded by _nesne_kilidi; set by _gui_hazir
+  std::shared_ptr<Ekran> _ekran;  // guarded by _nesne_kilidi; set by calistir
+  std::unique_ptr<Tepsi> _tepsi;  // guarded by _nesne_kilidi; set by gui_hazir
 
   std::mutex _temizlendi;  // guards _temiz and _temiz_bitti
   std::condition_variable _temizlik_degisti;

@@ -83,7 +83,7 @@ int main(const std::vector<std::string>& argumanlar) {
   Cekirdek* c = cekirdek.get();
   // The toolkit outlives the shell; its loop has ended (and stopped logging) before the shell and
   // its core go.
-  auto takim = pencere_takimi_olustur([c](std::string_view satir) { c->log(satir); });
+  auto takim = ekran_takimi_olustur([c](std::string_view satir) { c->log(satir); });
   UygulamaOrtami ortam;
   ortam.takim = takim.get();
   Uygulama u(gizli, std::move(ortam), std::move(cekirdek));

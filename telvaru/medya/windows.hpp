@@ -35,7 +35,7 @@ struct BilinenUygulama {
 };
 
 // Looked up in this order; the first fragment that the id contains gives the name.
-inline constexpr std::array<BilinenUygulama, 11> _BILINEN{{
+inline constexpr std::array<BilinenUygulama, 11> BILINEN_UYGULAMALAR{{
     {"spotify", "Spotify"},
     {"chrome", "Google Chrome"},
     {"msedge", "Microsoft Edge"},
@@ -50,11 +50,11 @@ inline constexpr std::array<BilinenUygulama, 11> _BILINEN{{
 }};
 
 // The display name of an application user-model id (absent counts as empty): a name from
-// _BILINEN, else the id's last part after "!" and after a backslash, less a final ".exe";
-// "Medya" for an empty id.
+// BILINEN_UYGULAMALAR, else the id's last part after "!" and after a backslash, less a final
+// ".exe"; "Medya" for an empty id.
 std::string uygulama_adi(const std::optional<std::string>& aumid);
 // Whether the id, lower-cased, contains "spotify"; an absent id gives false.
-bool _spotify_mi(const std::optional<std::string>& aumid);
+bool spotify_mi(const std::optional<std::string>& aumid);
 
 // One answer of the media-session manager, asked afresh: the session the system considers
 // current (null when none) and every session in the manager's order. The current session is an

@@ -11,25 +11,25 @@ namespace {
 
 struct Durum {
   std::string satir;
-  std::optional<PencereIletisi::Tur> tur;  // accepted as this kind, or refused
-  std::string neden;                       // the refusal's reason
+  std::optional<EkranIletisi::Tur> tur;  // accepted as this kind, or refused
+  std::string neden;                     // the refusal's reason
 };
 
 class IletiTesti : public testing::TestWithParam<Durum> {};
 
 TEST_P(IletiTesti, Cozum) {
   const auto& d = GetParam();
-  auto cozum = pencere_iletisi_coz(Satir{d.satir, false});
+  auto cozum = ekran_iletisi_coz(Satir{d.satir, false});
   if (d.tur) {
-    ASSERT_TRUE(std::holds_alternative<PencereIletisi>(cozum)) << std::get<std::string>(cozum);
-    EXPECT_EQ(std::get<PencereIletisi>(cozum).tur, *d.tur);
+    ASSERT_TRUE(std::holds_alternative<EkranIletisi>(cozum)) << std::get<std::string>(cozum);
+    EXPECT_EQ(std::get<EkranIletisi>(cozum).tur, *d.tur);
   } else {
     ASSERT_TRUE(std::holds_alternative<std::string>(cozum));
     EXPECT_EQ(std::get<std::string>(cozum), d.neden);
   }
 }
 
-using T = PencereIletisi::Tur;
+using T = EkranIletisi::Tur;
 INSTANTIATE_TEST_SUITE_P(
     Tablo, IletiTesti,
     testing::Values(
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         Durum{R"({"tur":"sayfa_coktu","vazgecildi":true})", T::SAYFA_COKTU, ""},
         Durum{R"({"tur":"sayfa_coktu"})", std::nullopt, "kararı yok"},
         Durum{R"({"tur":"sayfa_coktu","vazgecildi":1})", std::nullopt, "kararı yok"},
-        Durum{R"({"tur":"ekranlar","ekranlar":[[800,600],[1024,768]]})", T::EKRANLAR, ""},
+        Durum{R"({"tur":"ekranlar","ekranlar":[[800,600],[1024,768]]})", T::MONITORLER, ""},
         Durum{"", std::nullopt, "JSON değil"},
         Durum{"{\"tur\":\"cagri\"", std::nullopt, "JSON değil"},
         Durum{std::string("{\"tur\":\"kapat_istendi\"}\0", 24), std::nullopt, "JSON değil"},
@@ -61,31 +61,33 @@ INSTANTIATE_TEST_SUITE_P(
         Durum{R"({"tur":"hazir"})", std::nullopt, "oturumu geçersiz"},
         Durum{R"({"tur":"hazir","oturum":1,"ekranlar":[[0,600]]})", std::nullopt,
               "ekran listesi geçersiz"},
-        Durum{R"({"tur":"ekranlar","ekranlar":[[800]]})", std::nullopt, "ekran listesi geçersiz"},
-        Durum{R"({"tur":"ekranlar","ekranlar":{"a":1}})", std::nullopt, "ekran listesi geçersiz"}));
+        Durum{R"({"tur":"ekranlar","ekranlar":[[800]]})", std::nullopt,
+              "ekran listesi geçersiz"},
+        Durum{R"({"tur":"ekranlar","ekranlar":{"a":1}})", std::nullopt,
+              "ekran listesi geçersiz"}));
 
-TEST(PencereProtokolu, SayfaCokmesininKarari) {
+TEST(EkranProtokolu, SayfaCokmesininKarari) {
   for (const bool vazgecildi : {false, true}) {
     const std::string satir = std::string(R"({"tur":"sayfa_coktu","vazgecildi":)") +
                               (vazgecildi ? "true" : "false") + "}";
-    auto cozum = pencere_iletisi_coz(Satir{satir, false});
-    ASSERT_TRUE(std::holds_alternative<PencereIletisi>(cozum));
-    EXPECT_EQ(std::get<PencereIletisi>(cozum).vazgecildi, vazgecildi);
+    auto cozum = ekran_iletisi_coz(Satir{satir, false});
+    ASSERT_TRUE(std::holds_alternative<EkranIletisi>(cozum));
+    EXPECT_EQ(std::get<EkranIletisi>(cozum).vazgecildi, vazgecildi);
   }
 }
 
-TEST(PencereProtokolu, CokUzunVeCokDerinSatir) {
-  EXPECT_EQ(std::get<std::string>(pencere_iletisi_coz(Satir{{}, true})), "satır çok uzun");
+TEST(EkranProtokolu, CokUzunVeCokDerinSatir) {
+  EXPECT_EQ(std::get<std::string>(ekran_iletisi_coz(Satir{{}, true})), "satır çok uzun");
   std::string derin =
       R"({"tur":"cagri","id":1,"cagri":)" + std::string(40, '[') + std::string(40, ']') + "}";
-  EXPECT_EQ(std::get<std::string>(pencere_iletisi_coz(Satir{derin, false})), "çok derin");
+  EXPECT_EQ(std::get<std::string>(ekran_iletisi_coz(Satir{derin, false})), "çok derin");
 }
 
-TEST(PencereProtokolu, YazilanSatirlar) {
+TEST(EkranProtokolu, YazilanSatirlar) {
   EXPECT_EQ(cevap_satiri(7, Json{{"ok", true}, {"mesaj", "Kaydedildi."}}),
             "{\"tur\":\"cevap\",\"id\":7,\"cevap\":{\"ok\":true,\"mesaj\":\"Kaydedildi.\"}}\n");
   EXPECT_EQ(komut_satiri("gizle"), "{\"tur\":\"gizle\"}\n");
-  PencereAyarlari p;
+  EkranAyarlari p;
   p.sayfa = "/k/arayuz/index.html";
   p.genislik = 900;
   DonguAyarlari d;
@@ -106,7 +108,7 @@ TEST(PencereProtokolu, YazilanSatirlar) {
 
 // An answer too long for the window's line (a huge place list) still reaches the page: as the
 // bridge's failure answer, never as a line the window drops unanswered.
-TEST(PencereProtokolu, SatiraSigmayanCevapHataOlur) {
+TEST(EkranProtokolu, SatiraSigmayanCevapHataOlur) {
   auto cevap = [](std::size_t boy) { return Json{{"ok", true}, {"v", std::string(boy, 'x')}}; };
   const std::size_t ek = cevap_satiri(7, cevap(0)).size() - 1;  // all but the text and the "\n"
   struct Vaka {
@@ -131,7 +133,7 @@ TEST(PencereProtokolu, SatiraSigmayanCevapHataOlur) {
   }
 }
 
-TEST(PencereProtokolu, CagriKonsolGibiCevaplanir) {
+TEST(EkranProtokolu, CagriKonsolGibiCevaplanir) {
   KopruCagrisi kopru = [](std::string_view islem, const Json& argumanlar) -> std::optional<Json> {
     if (islem == "ilceler") return Json{{"ok", true}, {"il", argumanlar.at(0)}};
     return std::nullopt;
@@ -155,7 +157,7 @@ namespace {
 // whole; a field of the wrong type refuses the line, sizes are clamped, and no line however deep
 // or malformed does more than give a reason.
 TEST(ProgramIletisi, AcSatiriGeriOkunur) {
-  PencereAyarlari p;
+  EkranAyarlari p;
   p.sayfa = "/k/arayuz/index.html";
   p.genislik = 900;
   p.yukseklik = 700;

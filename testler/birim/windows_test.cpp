@@ -54,11 +54,11 @@ TEST(WindowsAdlari, UygulamaAdi) {
 }
 
 TEST(WindowsAdlari, SpotifyMi) {
-  EXPECT_TRUE(_spotify_mi("SpotifyAB.SpotifyMusic_zpdnekdrzrea0!Spotify"));
-  EXPECT_TRUE(_spotify_mi("SPOTIFY.EXE"));
-  EXPECT_FALSE(_spotify_mi("Chrome"));
-  EXPECT_FALSE(_spotify_mi(""));
-  EXPECT_FALSE(_spotify_mi(std::nullopt));
+  EXPECT_TRUE(spotify_mi("SpotifyAB.SpotifyMusic_zpdnekdrzrea0!Spotify"));
+  EXPECT_TRUE(spotify_mi("SPOTIFY.EXE"));
+  EXPECT_FALSE(spotify_mi("Chrome"));
+  EXPECT_FALSE(spotify_mi(""));
+  EXPECT_FALSE(spotify_mi(std::nullopt));
 }
 
 class WindowsArkaTest : public ::testing::Test {

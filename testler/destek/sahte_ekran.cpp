@@ -6,7 +6,7 @@
 
 namespace telvaru::test {
 
-void SahtePencere::_kaydet(const char* ad, std::optional<Hal> yeni) {
+void SahteEkran::_kaydet(const char* ad, std::optional<Hal> yeni) {
   {
     std::lock_guard<std::mutex> k(_kilit);
     _islemler.emplace_back(ad);
@@ -15,7 +15,7 @@ void SahtePencere::_kaydet(const char* ad, std::optional<Hal> yeni) {
   _degisti.notify_all();
 }
 
-bool SahtePencere::goster() {
+bool SahteEkran::goster() {
   if (goster_firlatir) {
     _kaydet("goster", std::nullopt);
     throw std::runtime_error("gösterilemedi");
@@ -24,7 +24,7 @@ bool SahtePencere::goster() {
   return true;
 }
 
-bool SahtePencere::onar() {
+bool SahteEkran::onar() {
   std::lock_guard<std::mutex> k(_kilit);
   _islemler.emplace_back("onar");
   if (_hal == Hal::KUCUK) _hal = Hal::GORUNUR;
@@ -32,7 +32,7 @@ bool SahtePencere::onar() {
   return true;
 }
 
-bool SahtePencere::gizle() {
+bool SahteEkran::gizle() {
   if (gizle_basarisiz) {
     _kaydet("gizle", std::nullopt);
     return false;
@@ -41,12 +41,12 @@ bool SahtePencere::gizle() {
   return true;
 }
 
-bool SahtePencere::kucult() {
+bool SahteEkran::kucult() {
   _kaydet("kucult", Hal::KUCUK);
   return true;
 }
 
-bool SahtePencere::yok_et() {
+bool SahteEkran::yok_et() {
   if (yok_et_basarisiz) {
     _kaydet("yok_et", std::nullopt);
     return false;
@@ -56,24 +56,24 @@ bool SahtePencere::yok_et() {
   return true;
 }
 
-void SahtePencere::kapanis_olayi(std::function<bool()> isleyici) {
+void SahteEkran::kapanis_olayi(std::function<bool()> isleyici) {
   std::lock_guard<std::mutex> k(_kilit);
   _kapanis = std::move(isleyici);
 }
 
-bool SahtePencere::sistem_kapanisi_olayi(std::function<void()> isleyici) {
+bool SahteEkran::sistem_kapanisi_olayi(std::function<void()> isleyici) {
   std::lock_guard<std::mutex> k(_kilit);
   _sistem = std::move(isleyici);
   return true;
 }
 
-bool SahtePencere::bitis_istegi_olayi(std::function<void()> isleyici) {
+bool SahteEkran::bitis_istegi_olayi(std::function<void()> isleyici) {
   std::lock_guard<std::mutex> k(_kilit);
   _bitis = std::move(isleyici);
   return true;
 }
 
-bool SahtePencere::bitis_iste() {
+bool SahteEkran::bitis_iste() {
   std::function<void()> isleyici;
   {
     std::lock_guard<std::mutex> k(_kilit);
@@ -84,7 +84,7 @@ bool SahtePencere::bitis_iste() {
   return true;
 }
 
-bool SahtePencere::sistem_kapatir() {
+bool SahteEkran::sistem_kapatir() {
   std::function<void()> isleyici;
   {
     std::lock_guard<std::mutex> k(_kilit);
@@ -101,7 +101,7 @@ bool SahtePencere::sistem_kapatir() {
   return true;
 }
 
-bool SahtePencere::kapat_dugmesi() {
+bool SahteEkran::kapat_dugmesi() {
   std::function<bool()> isleyici;
   {
     std::lock_guard<std::mutex> k(_kilit);
@@ -119,40 +119,40 @@ bool SahtePencere::kapat_dugmesi() {
   return kapansin;
 }
 
-SahtePencere::Hal SahtePencere::hal() const {
+SahteEkran::Hal SahteEkran::hal() const {
   std::lock_guard<std::mutex> k(_kilit);
   return _hal;
 }
 
-std::vector<std::string> SahtePencere::islemler() const {
+std::vector<std::string> SahteEkran::islemler() const {
   std::lock_guard<std::mutex> k(_kilit);
   return _islemler;
 }
 
-bool SahtePencere::hal_bekle(Hal h, std::chrono::milliseconds sure) const {
+bool SahteEkran::hal_bekle(Hal h, std::chrono::milliseconds sure) const {
   std::unique_lock<std::mutex> k(_kilit);
   return _degisti.wait_for(k, sure, [&] { return _hal == h; });
 }
 
 SahteTakim::~SahteTakim() = default;
 
-std::vector<Ekran> SahteTakim::ekranlar() {
-  if (!ekran_listesi) throw std::runtime_error("ekran okunamadı");
-  return *ekran_listesi;
+std::vector<Monitor> SahteTakim::monitorler() {
+  if (!monitor_listesi) throw std::runtime_error("ekran okunamadı");
+  return *monitor_listesi;
 }
 
-std::shared_ptr<ArayuzPenceresi> SahteTakim::olustur(PencereAyarlari ayarlar) {
+std::shared_ptr<Ekran> SahteTakim::olustur(EkranAyarlari ayarlar) {
   std::lock_guard<std::mutex> k(_kilit);
-  _pencere = std::make_shared<SahtePencere>(*this, ayarlar.gizli);
-  _pencere_ayarlari = std::move(ayarlar);
-  return _pencere;
+  _ekran = std::make_shared<SahteEkran>(*this, ayarlar.gizli);
+  _ekran_ayarlari = std::move(ayarlar);
+  return _ekran;
 }
 
 void SahteTakim::calistir(DonguAyarlari ayarlar) {
   std::function<void()> hazir;
   {
     std::lock_guard<std::mutex> k(_kilit);
-    if (!_pencere) throw std::logic_error("pencere yok");
+    if (!_ekran) throw std::logic_error("pencere yok");
     _dongu_ayarlari = ayarlar;
     hazir = ayarlar.hazir;
   }
@@ -172,9 +172,9 @@ void SahteTakim::calistir(DonguAyarlari ayarlar) {
   if (dongu_basarisiz) throw std::runtime_error("döngü çöktü");
 }
 
-PencereAyarlari SahteTakim::pencere_ayarlari() const {
+EkranAyarlari SahteTakim::ekran_ayarlari() const {
   std::lock_guard<std::mutex> k(_kilit);
-  return _pencere_ayarlari.value();
+  return _ekran_ayarlari.value();
 }
 
 DonguAyarlari SahteTakim::dongu_ayarlari() const {
@@ -182,9 +182,9 @@ DonguAyarlari SahteTakim::dongu_ayarlari() const {
   return _dongu_ayarlari.value();
 }
 
-std::shared_ptr<SahtePencere> SahteTakim::pencere() const {
+std::shared_ptr<SahteEkran> SahteTakim::ekran() const {
   std::lock_guard<std::mutex> k(_kilit);
-  return _pencere;
+  return _ekran;
 }
 
 bool SahteTakim::hazir_bekle(std::chrono::milliseconds sure) const {
@@ -225,7 +225,7 @@ void SahteTepsi::kaldir() {
   ++_kayit->kayit.kaldirilan;
 }
 
-void SahteTepsi::pencere_gorunur(bool gorunur) {
+void SahteTepsi::ekran_gorunur(bool gorunur) {
   std::lock_guard<std::mutex> k(_kayit->kilit);
   _kayit->kayit.gorunurluk.push_back(gorunur);
 }

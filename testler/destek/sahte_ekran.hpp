@@ -20,12 +20,11 @@ namespace telvaru::test {
 
 class SahteTakim;
 
-class SahtePencere final : public ArayuzPenceresi {
+class SahteEkran final : public Ekran {
  public:
   enum class Hal { GIZLI, GORUNUR, KUCUK, YOK };
 
-  explicit SahtePencere(SahteTakim& t, bool gizli)
-      : _t(t), _hal(gizli ? Hal::GIZLI : Hal::GORUNUR) {}
+  explicit SahteEkran(SahteTakim& t, bool gizli) : _t(t), _hal(gizli ? Hal::GIZLI : Hal::GORUNUR) {}
   bool goster() override;
   bool onar() override;
   bool gizle() override;
@@ -69,23 +68,23 @@ class SahtePencere final : public ArayuzPenceresi {
   std::function<void()> _bitis;        // guarded by _kilit
 };
 
-class SahteTakim final : public PencereTakimi {
+class SahteTakim final : public EkranTakimi {
  public:
   ~SahteTakim() override;
 
-  // The screens answered; nothing makes `ekranlar` fail.
-  std::optional<std::vector<Ekran>> ekran_listesi = std::vector<Ekran>{{1920, 1080}};
+  // The screens answered; nothing makes `monitorler` fail.
+  std::optional<std::vector<Monitor>> monitor_listesi = std::vector<Monitor>{{1920, 1080}};
   // The loop fails (throws) after it has ended.
   bool dongu_basarisiz = false;
 
-  std::vector<Ekran> ekranlar() override;
-  std::shared_ptr<ArayuzPenceresi> olustur(PencereAyarlari ayarlar) override;
+  std::vector<Monitor> monitorler() override;
+  std::shared_ptr<Ekran> olustur(EkranAyarlari ayarlar) override;
   void calistir(DonguAyarlari ayarlar) override;
 
   // What the window and the loop were given (valid once created / running).
-  PencereAyarlari pencere_ayarlari() const;
+  EkranAyarlari ekran_ayarlari() const;
   DonguAyarlari dongu_ayarlari() const;
-  std::shared_ptr<SahtePencere> pencere() const;
+  std::shared_ptr<SahteEkran> ekran() const;
   // Waits until the ready callback has returned; false after `sure`.
   bool hazir_bekle(std::chrono::milliseconds sure = std::chrono::seconds{10}) const;
   // Ends the loop as if the window had been closed by other means.
@@ -96,11 +95,11 @@ class SahteTakim final : public PencereTakimi {
  private:
   mutable std::mutex _kilit;
   mutable std::condition_variable _degisti;
-  std::optional<PencereAyarlari> _pencere_ayarlari;  // guarded by _kilit
-  std::optional<DonguAyarlari> _dongu_ayarlari;      // guarded by _kilit
-  std::shared_ptr<SahtePencere> _pencere;            // guarded by _kilit
-  bool _son = false;                                 // guarded by _kilit
-  bool _hazir_bitti = false;                         // guarded by _kilit
+  std::optional<EkranAyarlari> _ekran_ayarlari;  // guarded by _kilit
+  std::optional<DonguAyarlari> _dongu_ayarlari;  // guarded by _kilit
+  std::shared_ptr<SahteEkran> _ekran;            // guarded by _kilit
+  bool _son = false;                             // guarded by _kilit
+  bool _hazir_bitti = false;                     // guarded by _kilit
 };
 
 // What the fake icons of a test recorded; shared by the test and the icons it made.
@@ -134,7 +133,7 @@ class SahteTepsi final : public Tepsi {
   bool kur() override;
   void bildir(const std::string& baslik, const std::string& metin) override;
   void kaldir() override;
-  void pencere_gorunur(bool gorunur) override;
+  void ekran_gorunur(bool gorunur) override;
   // The menu's entries, as the user would choose them.
   void goster_sec() const { goster(); }
   void cikis_sec() const { cikis(); }

@@ -46,7 +46,7 @@ void SahteGorunum::ana_iste(std::function<void()> is) {
   _k->degisti.notify_all();
 }
 
-void SahteGorunum::pencere_olustur(const PencereAyarlari&, GorunumOlaylari olaylar) {
+void SahteGorunum::ekran_olustur(const EkranAyarlari&, GorunumOlaylari olaylar) {
   {
     std::lock_guard<std::mutex> k(_k->kilit);
     _k->olaylar = std::move(olaylar);

@@ -44,8 +44,8 @@ class SahteGorunum final : public GorunumKatmani {
   explicit SahteGorunum(std::shared_ptr<Kayit> k) : _k(std::move(k)) {}
 
   void ana_iste(std::function<void()> is) override;
-  std::vector<Ekran> ekranlar() override { return {{1440, 900}}; }
-  void pencere_olustur(const PencereAyarlari& ayarlar, GorunumOlaylari olaylar) override;
+  std::vector<Monitor> monitorler() override { return {{1440, 900}}; }
+  void ekran_olustur(const EkranAyarlari& ayarlar, GorunumOlaylari olaylar) override;
   void gorunum_olustur(const GorunumAyarlari& ayarlar) override;
   void gorunum_birak() override { _kaydet("birak"); }
   void goster() override { _kaydet("goster"); }

@@ -42,7 +42,7 @@ struct Duzenek {
           loglar.emplace_back(s);
         },
         cagri_siniri, kopru_kaydi);
-    PencereAyarlari a;
+    EkranAyarlari a;
     a.baslik = "Telvaru";
     a.sayfa = kaynak() / "arayuz" / "index.html";
     a.gizli = gizli;
@@ -56,11 +56,11 @@ struct Duzenek {
       if (islem == "bekle") beklet.get_future().wait();
       return Json{{"ok", true}, {"islem", islem}, {"argumanlar", argumanlar}};
     };
-    pencere = takim->olustur(std::move(a));
+    ekran = takim->olustur(std::move(a));
   }
   ~Duzenek() {
     if (ana.joinable()) {
-      pencere->yok_et();
+      ekran->yok_et();
       ana.join();
     }
   }
@@ -98,7 +98,7 @@ struct Duzenek {
 
   std::shared_ptr<SahteGorunum::Kayit> kayit;
   std::unique_ptr<GorunumTakimi> takim;
-  std::shared_ptr<ArayuzPenceresi> pencere;
+  std::shared_ptr<Ekran> ekran;
   std::thread ana;
   std::promise<std::thread::id> hazir_is_parcacigi;
   std::promise<void> beklet;
@@ -117,11 +117,11 @@ TEST(GorunumTakimi, GizliBaslangictaGorunumYokGosterinceGelirGizleyinceGider) {
   EXPECT_EQ(d.kayit->islem_kopyasi(), std::vector<std::string>{"pencere"});
 
   // From this (another) thread: each request is done on the loop's thread, in order.
-  EXPECT_TRUE(d.pencere->goster());
-  EXPECT_TRUE(d.pencere->gizle());
-  EXPECT_TRUE(d.pencere->kucult());
-  EXPECT_TRUE(d.pencere->onar());
-  EXPECT_TRUE(d.pencere->yok_et());
+  EXPECT_TRUE(d.ekran->goster());
+  EXPECT_TRUE(d.ekran->gizle());
+  EXPECT_TRUE(d.ekran->kucult());
+  EXPECT_TRUE(d.ekran->onar());
+  EXPECT_TRUE(d.ekran->yok_et());
   d.ana.join();
   EXPECT_EQ(d.kayit->islem_kopyasi(),
             (std::vector<std::string>{"pencere", "gorunum", "goster", "gizle", "birak", "gorunum",
@@ -132,7 +132,7 @@ TEST(GorunumTakimi, GizliBaslangictaGorunumYokGosterinceGelirGizleyinceGider) {
   EXPECT_EQ(g.klasor, kaynak() / "arayuz");
   EXPECT_NE(g.kopru_betigi.find("window.telvaru"), std::string::npos);
   // After the destroy nothing reaches the layer any more.
-  EXPECT_FALSE(d.pencere->goster());
+  EXPECT_FALSE(d.ekran->goster());
   EXPECT_TRUE(d.takim->_bitti());
 }
 
@@ -204,8 +204,8 @@ TEST(GorunumTakimi, GizlenenGorunumeGecCevapGitmez) {
   d.baslat();
   SahteGorunum::ileti(*d.kayit, d.adres("index.html"), R"({"id":1,"cagri":["bekle"]})");
   ASSERT_TRUE(d.kayit->bekle([&] { return !d.cagri_is_parcaciklari.empty(); }));
-  d.pencere->gizle();
-  d.pencere->goster();
+  d.ekran->gizle();
+  d.ekran->goster();
   ASSERT_TRUE(d.kayit->bekle([&] { return d.kayit->gorunumler.size() == 2; }));
   int gonderilen = 0;
   {
@@ -261,7 +261,7 @@ TEST(GorunumTakimi, YabanciSayfaVeYeniPencereReddedilir) {
 TEST(GorunumTakimi, KapatmaDugmesiIsleyicininKarariniUygular) {
   Duzenek d(false);
   std::atomic<bool> kapansin{false};
-  d.pencere->kapanis_olayi([&] { return kapansin.load(); });
+  d.ekran->kapanis_olayi([&] { return kapansin.load(); });
   d.baslat();
   std::promise<bool> ilk;
   SahteGorunum::kapat_dugmesi(*d.kayit, [&](bool c) { ilk.set_value(c); });
@@ -275,7 +275,7 @@ TEST(GorunumTakimi, KapatmaDugmesiIsleyicininKarariniUygular) {
   // The window closed; the loop ends behind it, and the window's requests are refused.
   d.ana.join();
   EXPECT_EQ(d.kayit->sayi("dur"), 1);
-  EXPECT_FALSE(d.pencere->goster());
+  EXPECT_FALSE(d.ekran->goster());
 }
 
 // Raises the system's request to end on the loop's thread and gives the toolkit's answer.
@@ -296,7 +296,7 @@ TEST(GorunumTakimi, BitisIstegiTemizlikBitinceOnaylanir) {
   auto kapi = birak.get_future().share();
   std::atomic<int> cagri{0};
   std::promise<std::thread::id> isleyen;
-  d.pencere->bitis_istegi_olayi([&] {
+  d.ekran->bitis_istegi_olayi([&] {
     if (cagri++ == 0) isleyen.set_value(std::this_thread::get_id());
     EXPECT_EQ(kapi.wait_for(20s), std::future_status::ready) << "the clean-up was never let go";
   });

@@ -69,7 +69,7 @@ struct KanalDurumu {
   }
 };
 
-class SahteKanal final : public PencereKanali {
+class SahteKanal final : public EkranKanali {
  public:
   explicit SahteKanal(std::shared_ptr<KanalDurumu> d) : _d(std::move(d)) {}
   bool yaz(std::string_view veri) override {
@@ -111,7 +111,7 @@ class SurecTakimiTesti : public testing::Test {
       }
       return std::make_unique<SahteKanal>(d);
     };
-    a.ekran_sor = [] {
+    a.monitor_sor = [] {
       return std::optional<std::string>(R"({"tur":"ekranlar","ekranlar":[[1280,800]]})");
     };
     a.kopru_betigi = "/kaynak/arayuz/kopru.js";
@@ -124,7 +124,7 @@ class SurecTakimiTesti : public testing::Test {
   }
 
   void ac(bool gizli, KopruCagrisi kopru = nullptr) {
-    PencereAyarlari p;
+    EkranAyarlari p;
     p.baslik = "Telvaru";
     p.sayfa = "/kaynak/arayuz/index.html";
     p.genislik = 1080;
@@ -133,8 +133,8 @@ class SurecTakimiTesti : public testing::Test {
     p.kopru = kopru ? std::move(kopru) : [](std::string_view islem, const Json&) {
       return islem == "durum" ? std::optional<Json>(Json{{"saat", "08:00"}}) : std::nullopt;
     };
-    pencere = takim->olustur(std::move(p));
-    pencere->kapanis_olayi([this] { return kapansin.load(); });
+    ekran = takim->olustur(std::move(p));
+    ekran->kapanis_olayi([this] { return kapansin.load(); });
     dongu = std::async(std::launch::async, [this] {
       DonguAyarlari d;
       d.depo = "/veri/webview";
@@ -145,7 +145,7 @@ class SurecTakimiTesti : public testing::Test {
 
   void TearDown() override {
     if (dongu.valid()) {
-      pencere->yok_et();
+      ekran->yok_et();
       ASSERT_EQ(dongu.wait_for(20s), std::future_status::ready);
       dongu.get();
     }
@@ -189,7 +189,7 @@ class SurecTakimiTesti : public testing::Test {
 
   std::chrono::milliseconds bekleme = 60s;
   std::unique_ptr<SurecTakimi> takim;
-  std::shared_ptr<ArayuzPenceresi> pencere;
+  std::shared_ptr<Ekran> ekran;
   std::future<void> dongu;
   std::atomic<bool> kapansin{false};
   std::atomic<bool> hazir_cagrildi{false};
@@ -204,12 +204,12 @@ TEST_F(SurecTakimiTesti, GizliBaslangictaSurecYok) {
   EXPECT_TRUE(hazir_cagrildi);
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(kanal_sayisi(), 0u) << "a hidden window costs no process";
-  EXPECT_TRUE(pencere->gizle());
-  EXPECT_TRUE(pencere->onar());
+  EXPECT_TRUE(ekran->gizle());
+  EXPECT_TRUE(ekran->onar());
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(kanal_sayisi(), 0u);
 
-  ASSERT_TRUE(pencere->goster());
+  ASSERT_TRUE(ekran->goster());
   auto k = kanal(0);
   ASSERT_TRUE(k);
   ASSERT_TRUE(k->tur_bekle("goster"));
@@ -234,8 +234,8 @@ TEST_F(SurecTakimiTesti, BeklemeIcindeGosterAyniSureci) {
   ac(false);
   auto k = kanal(0);
   ASSERT_TRUE(k && k->tur_bekle("goster"));
-  pencere->gizle();
-  pencere->goster();
+  ekran->gizle();
+  ekran->goster();
   ASSERT_TRUE(k->tur_bekle("goster", 2));
   EXPECT_EQ(kanal_sayisi(), 1u);
   EXPECT_FALSE(k->bitirildi_mi());
@@ -247,14 +247,14 @@ TEST_F(SurecTakimiTesti, BeklemeBitinceSurecBiterSonrakiGosterYeniSurec) {
   ac(false);
   auto k = kanal(0);
   ASSERT_TRUE(k && k->tur_bekle("goster"));
-  pencere->gizle();
+  ekran->gizle();
   for (int i = 0; i < 1000 && !k->bitirildi_mi(); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(k->bitirildi_mi()) << "ended after the grace period";
   EXPECT_TRUE(k->tur_bekle("kapat"));
   // The process is ended before its reader is joined and the record cleared.
   for (int i = 0; i < 500 && takim->surec_var(); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(takim->surec_var());
-  pencere->goster();
+  ekran->goster();
   auto k2 = kanal(1);
   ASSERT_TRUE(k2 && k2->tur_bekle("goster"));
   EXPECT_EQ(k2->satirlar()[0]["oturum"], 2);
@@ -264,7 +264,7 @@ TEST_F(SurecTakimiTesti, KucukPencereBeklemeyeGirmez) {
   bekleme = 50ms;
   SetUp();
   ac(true);
-  pencere->kucult();
+  ekran->kucult();
   auto k = kanal(0);
   ASSERT_TRUE(k && k->tur_bekle("kucult"));
   std::this_thread::sleep_for(200ms);
@@ -338,7 +338,7 @@ TEST_F(SurecTakimiTesti, OlenSurecYerineYenisiAcilir) {
   for (int i = 0; i < 500 && takim->surec_var(); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(takim->surec_var());
   EXPECT_EQ(kanal_sayisi(), 1u) << "nothing is started before the next show";
-  pencere->goster();
+  ekran->goster();
   auto k2 = kanal(1);
   ASSERT_TRUE(k2 && k2->tur_bekle("goster"));
 }
@@ -375,21 +375,23 @@ TEST_F(SurecTakimiTesti, KapatDugmesiIsleyiciyeSorulur) {
   ASSERT_EQ(dongu.wait_for(10s), std::future_status::ready) << "the loop ends on an allowed close";
   dongu.get();
   EXPECT_TRUE(k->bitirildi_mi());
-  EXPECT_FALSE(pencere->goster()) << "nothing is taken after the end";
+  EXPECT_FALSE(ekran->goster()) << "nothing is taken after the end";
 }
 
-TEST_F(SurecTakimiTesti, EkranlarSurecSorusundanSonraSaklanir) {
-  auto e = takim->ekranlar();
+TEST_F(SurecTakimiTesti, MonitorlerSurecSorusundanSonraSaklanir) {
+  auto e = takim->monitorler();
   ASSERT_EQ(e.size(), 1u);
   EXPECT_EQ(e[0].genislik, 1280);
   EXPECT_EQ(e[0].yukseklik, 800);
 }
 
-TEST(SurecTakimi, EkranSorusuBasarisiz) {
+TEST(SurecTakimi, MonitorSorusuBasarisiz) {
   SurecTakimiAyarlari a;
-  a.ekran_sor = [] { return std::optional<std::string>("{\"tur\":\"ekranlar\",\"ekranlar\":[]}"); };
+  a.monitor_sor = [] {
+    return std::optional<std::string>("{\"tur\":\"ekranlar\",\"ekranlar\":[]}");
+  };
   SurecTakimi t(std::move(a));
-  EXPECT_THROW(t.ekranlar(), std::exception);
+  EXPECT_THROW(t.monitorler(), std::exception);
 }
 
 }  // namespace

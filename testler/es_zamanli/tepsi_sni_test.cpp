@@ -371,7 +371,7 @@ TEST_F(TepsiSni, BildirimMasaustuBildirimiOlarakGider) {
 }
 
 TEST_F(TepsiSni, OlusturLinuxtaSniTepsisiVerir) {
-  auto t = olustur([] {}, [] {}, kaynak("rgba8.png"));
+  auto t = tepsi_olustur([] {}, [] {}, kaynak("rgba8.png"));
   EXPECT_NE(dynamic_cast<SniTepsi*>(t.get()), nullptr);
 }
 

@@ -45,7 +45,7 @@ bool bekle(F kosul) {
   return false;
 }
 
-HWND pencere() { return ::FindWindowW(SINIF, nullptr); }
+HWND ekran() { return ::FindWindowW(SINIF, nullptr); }
 
 // Whether the notification area holds our icon: only an icon that is there can be changed.
 bool simge_var(HWND p) {
@@ -61,15 +61,15 @@ bool simge_var(HWND p) {
 TEST(WindowsTepsi, KurulurMenuCalisirVeBaskaIsParcacigindanKalkar) {
   std::atomic<int> gosterilen{0};
   std::atomic<std::thread::id> gosteren;
-  auto t = olustur(
+  auto t = tepsi_olustur(
       [&] {
         gosteren = std::this_thread::get_id();
         ++gosterilen;
       },
       [] {}, simge());
   ASSERT_TRUE(t->kur());
-  ASSERT_TRUE(bekle([] { return pencere() != nullptr; }));
-  HWND p = pencere();
+  ASSERT_TRUE(bekle([] { return ekran() != nullptr; }));
+  HWND p = ekran();
   EXPECT_TRUE(simge_var(p));
 
   ::PostMessageW(p, WM_COMMAND, KOMUT_GOSTER, 0);
@@ -88,7 +88,7 @@ TEST(WindowsTepsi, KurulurMenuCalisirVeBaskaIsParcacigindanKalkar) {
   EXPECT_TRUE(simge_var(p));
 
   t->kaldir();
-  EXPECT_EQ(pencere(), nullptr);
+  EXPECT_EQ(ekran(), nullptr);
   EXPECT_FALSE(simge_var(p));
   t->kaldir();  // a second removal changes nothing
 }
@@ -97,18 +97,18 @@ TEST(WindowsTepsi, KendiCikisindanKalkar) {
   Tepsi* kendisi = nullptr;
   std::atomic<bool> cikildi{false};
   // As the lifecycle's quit does: it removes the icon from the icon's own menu action.
-  auto t = olustur([] {},
-                   [&] {
-                     kendisi->kaldir();
-                     cikildi = true;
-                   },
-                   simge());
+  auto t = tepsi_olustur([] {},
+                         [&] {
+                           kendisi->kaldir();
+                           cikildi = true;
+                         },
+                         simge());
   kendisi = t.get();
   ASSERT_TRUE(t->kur());
-  ASSERT_TRUE(bekle([] { return pencere() != nullptr; }));
-  ::PostMessageW(pencere(), WM_COMMAND, KOMUT_CIKIS, 0);
+  ASSERT_TRUE(bekle([] { return ekran() != nullptr; }));
+  ::PostMessageW(ekran(), WM_COMMAND, KOMUT_CIKIS, 0);
   ASSERT_TRUE(bekle([&] { return cikildi.load(); }));
-  EXPECT_TRUE(bekle([] { return pencere() == nullptr; }));
+  EXPECT_TRUE(bekle([] { return ekran() == nullptr; }));
   t.reset();  // joins the ended loop
 }
 
@@ -119,9 +119,9 @@ TEST(WindowsTepsi, OkunamayanResimleKurulmaz) {
     f << "\x89PNG\r\n\x1a\n bu bir resim değil";
   }
   for (const auto& yol : {bozuk, bozuk.parent_path() / "telvaru_olmayan_simge.png"}) {
-    auto t = olustur([] {}, [] {}, yol);
+    auto t = tepsi_olustur([] {}, [] {}, yol);
     EXPECT_FALSE(t->kur()) << yol.string();
-    EXPECT_EQ(pencere(), nullptr);
+    EXPECT_EQ(ekran(), nullptr);
     t->bildir("a", "b");  // nothing to show it on, and no failure
     t->kaldir();
   }

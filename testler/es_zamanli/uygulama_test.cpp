@@ -21,8 +21,8 @@ namespace telvaru {
 namespace {
 
 using namespace std::chrono_literals;
-using test::SahtePencere;
-using Hal = SahtePencere::Hal;
+using test::SahteEkran;
+using Hal = SahteEkran::Hal;
 
 class UygulamaTesti : public test::CekirdekDuzenegi {
  protected:
@@ -90,7 +90,7 @@ class UygulamaTesti : public test::CekirdekDuzenegi {
     test::CekirdekDuzenegi::TearDown();
   }
 
-  std::shared_ptr<SahtePencere> pencere() const { return takim.pencere(); }
+  std::shared_ptr<SahteEkran> ekran() const { return takim.ekran(); }
   int kapanis_sayisi() const { return static_cast<int>(mesaj_sayisi("Telvaru kapandı.")); }
   // A copy of what the fake icons recorded, taken under their lock.
   test::TepsiKaydi::Kopya tepsi_kaydi() const { return kayit->kopya(); }
@@ -116,7 +116,7 @@ class UygulamaTesti : public test::CekirdekDuzenegi {
 TEST_F(UygulamaTesti, PencereVeDonguParametreleri) {
   test::ortam_koy("TELVARU_DEBUG", "");
   baslat({});
-  const auto p = takim.pencere_ayarlari();
+  const auto p = takim.ekran_ayarlari();
   EXPECT_EQ(p.baslik, "Telvaru");
   EXPECT_EQ(p.sayfa, "/kaynak/arayuz/index.html");
   EXPECT_EQ(p.genislik, 1080);
@@ -161,9 +161,9 @@ class GizliBaslangicTesti : public UygulamaTesti,
 TEST_P(GizliBaslangicTesti, HazirAdimindanSonra) {
   const auto& d = GetParam();
   baslat({.gizli = d.gizli, .tepsi = d.tepsi});
-  EXPECT_EQ(takim.pencere_ayarlari().gizli, d.gizli);
-  EXPECT_EQ(pencere()->hal(), d.hal);
-  EXPECT_EQ(pencere()->islemler(), d.islemler);
+  EXPECT_EQ(takim.ekran_ayarlari().gizli, d.gizli);
+  EXPECT_EQ(ekran()->hal(), d.hal);
+  EXPECT_EQ(ekran()->islemler(), d.islemler);
   EXPECT_EQ(u->tepsi_var.load(), d.tepsi);
   EXPECT_EQ(tepsi_kaydi().kurulan, 1);
 }
@@ -182,13 +182,13 @@ TEST_F(UygulamaTesti, MacMenuCubuguDockVeKapanisBildirimi) {
   // The menu-bar image; a hidden start takes away the Dock icon at once.
   EXPECT_EQ(tepsi_kaydi().simge, "/kaynak/arayuz/simge/menu_cubugu.png");
   EXPECT_EQ(tepsi_kaydi().gorunurluk, std::vector<bool>{false});
-  EXPECT_EQ(pencere()->hal(), Hal::GIZLI);
+  EXPECT_EQ(ekran()->hal(), Hal::GIZLI);
 
   tepsi->goster_sec();
-  ASSERT_TRUE(pencere()->hal_bekle(Hal::GORUNUR));
+  ASSERT_TRUE(ekran()->hal_bekle(Hal::GORUNUR));
   EXPECT_EQ(tepsi_kaydi().gorunurluk, (std::vector<bool>{false, true}));
-  EXPECT_FALSE(pencere()->kapat_dugmesi());
-  ASSERT_TRUE(pencere()->hal_bekle(Hal::GIZLI));
+  EXPECT_FALSE(ekran()->kapat_dugmesi());
+  ASSERT_TRUE(ekran()->hal_bekle(Hal::GIZLI));
   // The first hide's notice is worded for the menu bar (given after the window has gone).
   for (int i = 0; i < 1000 && tepsi_kaydi().bildirimler.empty(); ++i) {
     std::this_thread::sleep_for(10ms);
@@ -206,8 +206,8 @@ TEST_F(UygulamaTesti, MacMenuCubuguDockVeKapanisBildirimi) {
 
 TEST_F(UygulamaTesti, KapatDugmesiGizlerVeIlkGizlemedeBirKezBildirir) {
   baslat({});
-  EXPECT_FALSE(pencere()->kapat_dugmesi()) << "the close is cancelled";
-  ASSERT_TRUE(pencere()->hal_bekle(Hal::GIZLI));
+  EXPECT_FALSE(ekran()->kapat_dugmesi()) << "the close is cancelled";
+  ASSERT_TRUE(ekran()->hal_bekle(Hal::GIZLI));
   // The state key is set before the notice is given: wait for the notice itself.
   for (int i = 0; i < 500 && tepsi_kaydi().bildirimler.empty(); ++i)
     std::this_thread::sleep_for(10ms);
@@ -225,9 +225,9 @@ TEST_F(UygulamaTesti, KapatDugmesiGizlerVeIlkGizlemedeBirKezBildirir) {
 
   // Shown from the icon's menu, then closed again: hidden, no second notice.
   tepsi->goster_sec();
-  EXPECT_EQ(pencere()->hal(), Hal::GORUNUR);
-  EXPECT_FALSE(pencere()->kapat_dugmesi());
-  ASSERT_TRUE(pencere()->hal_bekle(Hal::GIZLI));
+  EXPECT_EQ(ekran()->hal(), Hal::GORUNUR);
+  EXPECT_FALSE(ekran()->kapat_dugmesi());
+  ASSERT_TRUE(ekran()->hal_bekle(Hal::GIZLI));
   for (int i = 0; i < 500 && gorunurluk_sayisi() < 3; ++i) std::this_thread::sleep_for(10ms);
   u->gizle();  // the page's hide as well
   const auto kayit = tepsi_kaydi();
@@ -238,27 +238,27 @@ TEST_F(UygulamaTesti, KapatDugmesiGizlerVeIlkGizlemedeBirKezBildirir) {
 TEST_F(UygulamaTesti, OncekiCalismadaBildirildiyseBildirmez) {
   baslat({.durum = Json{{"tepsi_bilgi", true}}});
   u->gizle();
-  EXPECT_EQ(pencere()->hal(), Hal::GIZLI);
+  EXPECT_EQ(ekran()->hal(), Hal::GIZLI);
   EXPECT_TRUE(tepsi_kaydi().bildirimler.empty());
 }
 
 TEST_F(UygulamaTesti, SimgesizKapatDugmesiKucultur) {
   baslat({.tepsi = false});
-  EXPECT_FALSE(pencere()->kapat_dugmesi());
-  ASSERT_TRUE(pencere()->hal_bekle(Hal::KUCUK));
+  EXPECT_FALSE(ekran()->kapat_dugmesi());
+  ASSERT_TRUE(ekran()->hal_bekle(Hal::KUCUK));
   EXPECT_TRUE(tepsi_kaydi().bildirimler.empty());
   EXPECT_FALSE(dogru_mu(u->cekirdek().durum().get("tepsi_bilgi"))) << "no change of state";
   // Shown again (a later copy's request): shown and restored from the minimised state.
   u->goster();
-  EXPECT_EQ(pencere()->hal(), Hal::GORUNUR);
+  EXPECT_EQ(ekran()->hal(), Hal::GORUNUR);
 }
 
 TEST_F(UygulamaTesti, SonradanGelenSimgeyleKapatDugmesiGizler) {
   baslat({.gizli = true, .tepsi = false});
   // No icon at the ready step: the hidden start is shown and the close button minimises.
-  EXPECT_EQ(pencere()->hal(), Hal::GORUNUR);
-  EXPECT_FALSE(pencere()->kapat_dugmesi());
-  ASSERT_TRUE(pencere()->hal_bekle(Hal::KUCUK));
+  EXPECT_EQ(ekran()->hal(), Hal::GORUNUR);
+  EXPECT_FALSE(ekran()->kapat_dugmesi());
+  ASSERT_TRUE(ekran()->hal_bekle(Hal::KUCUK));
   u->goster();
 
   // The panel starts late and brings the icon, on the icon's own thread.
@@ -266,12 +266,12 @@ TEST_F(UygulamaTesti, SonradanGelenSimgeyleKapatDugmesiGizler) {
   std::thread([&] { geldi = tepsi->sonradan_gel(); }).join();
   ASSERT_TRUE(geldi) << "the lifecycle did not ask to hear of a late icon";
   EXPECT_TRUE(u->tepsi_var.load());
-  EXPECT_EQ(pencere()->hal(), Hal::GORUNUR) << "a shown window stays shown";
+  EXPECT_EQ(ekran()->hal(), Hal::GORUNUR) << "a shown window stays shown";
   EXPECT_EQ(mesaj_sayisi("Tepsi simgesi geldi: pencere kapatılınca simgeye gizlenecek."), 1u);
 
   // From now on the close button hides the window to the icon, with the one-time notice.
-  EXPECT_FALSE(pencere()->kapat_dugmesi());
-  ASSERT_TRUE(pencere()->hal_bekle(Hal::GIZLI));
+  EXPECT_FALSE(ekran()->kapat_dugmesi());
+  ASSERT_TRUE(ekran()->hal_bekle(Hal::GIZLI));
   for (int i = 0; i < 500 && tepsi_kaydi().bildirimler.empty(); ++i)
     std::this_thread::sleep_for(10ms);
   const auto kayit = tepsi_kaydi();
@@ -284,7 +284,7 @@ TEST_F(UygulamaTesti, SonradanGelenSimgeyleKapatDugmesiGizler) {
 
 TEST_F(UygulamaTesti, GizlemeBasarisizsaDurur) {
   baslat({});
-  pencere()->gizle_basarisiz = true;
+  ekran()->gizle_basarisiz = true;
   u->gizle();
   EXPECT_TRUE(tepsi_kaydi().bildirimler.empty());
   EXPECT_TRUE(tepsi_kaydi().gorunurluk.empty());
@@ -293,9 +293,9 @@ TEST_F(UygulamaTesti, GizlemeBasarisizsaDurur) {
 
 TEST_F(UygulamaTesti, GostermeHatasindaOnarmayiDener) {
   baslat({.gizli = true});
-  pencere()->goster_firlatir = true;
+  ekran()->goster_firlatir = true;
   u->goster();
-  EXPECT_EQ(pencere()->islemler(), (std::vector<std::string>{"goster", "onar"}));
+  EXPECT_EQ(ekran()->islemler(), (std::vector<std::string>{"goster", "onar"}));
   EXPECT_EQ(tepsi_kaydi().gorunurluk, std::vector<bool>{true});
 }
 
@@ -307,15 +307,15 @@ TEST_F(UygulamaTesti, SimgedenCikisBirKezTemizler) {
   EXPECT_EQ(sonuc, 0);
   EXPECT_EQ(kapanis_sayisi(), 1);
   EXPECT_EQ(tepsi_kaydi().kaldirilan, 1);
-  EXPECT_EQ(pencere()->hal(), Hal::YOK);
+  EXPECT_EQ(ekran()->hal(), Hal::YOK);
   EXPECT_TRUE(kilit_serbest());
   // A close that the destruction raises is allowed.
-  EXPECT_TRUE(u->_kapaniyor());
+  EXPECT_TRUE(u->kapaniyor());
 }
 
 TEST_F(UygulamaTesti, AyniAndaIkiCikisBirKezTemizler) {
   baslat({});
-  const auto kopru = takim.pencere_ayarlari().kopru;
+  const auto kopru = takim.ekran_ayarlari().kopru;
   std::promise<void> isaret;
   auto basla = isaret.get_future().share();
   std::thread a([&] {
@@ -332,7 +332,7 @@ TEST_F(UygulamaTesti, AyniAndaIkiCikisBirKezTemizler) {
   ASSERT_TRUE(donus_bekle());
   EXPECT_EQ(kapanis_sayisi(), 1);
   EXPECT_EQ(tepsi_kaydi().kaldirilan, 1);
-  auto islemler = pencere()->islemler();
+  auto islemler = ekran()->islemler();
   EXPECT_EQ(std::count(islemler.begin(), islemler.end(), "yok_et"), 1);
   EXPECT_FALSE(hemen_bitti);
 }
@@ -354,7 +354,7 @@ TEST_F(UygulamaTesti, CikisSirasindaSistemKapanmasiBeklemez) {
   for (int i = 0; i < 200 && !u->cikiliyor; ++i) std::this_thread::sleep_for(5ms);
   ASSERT_TRUE(u->cikiliyor);
   // The shutdown finds the clean-up begun and returns at once, while the quit still waits.
-  u->_sistem_kapaniyor();
+  u->sistem_kapaniyor();
   EXPECT_EQ(cikis.wait_for(0ms), std::future_status::timeout);
   saat.ac();
   cikis.get();
@@ -367,13 +367,13 @@ TEST_F(UygulamaTesti, SistemBitisIstegiTemizlikBitinceDoner) {
   baslat({});
   // Alone: the request runs the one clean-up and returns when it is done; the window stays for
   // the system to end.
-  ASSERT_TRUE(pencere()->bitis_iste());
+  ASSERT_TRUE(ekran()->bitis_iste());
   EXPECT_TRUE(u->cikiliyor);
   EXPECT_EQ(kapanis_sayisi(), 1);
   EXPECT_EQ(tepsi_kaydi().kaldirilan, 1);
-  EXPECT_EQ(pencere()->hal(), Hal::GORUNUR);
+  EXPECT_EQ(ekran()->hal(), Hal::GORUNUR);
   // Asked again (the system repeats its request): nothing more to do.
-  ASSERT_TRUE(pencere()->bitis_iste());
+  ASSERT_TRUE(ekran()->bitis_iste());
   EXPECT_EQ(kapanis_sayisi(), 1);
 }
 
@@ -388,7 +388,7 @@ TEST_F(UygulamaTesti, SistemBitisIstegiBaslamisCikisiBekler) {
   ASSERT_TRUE(u->cikiliyor);
   // The system's request finds the clean-up begun elsewhere and waits until the sound is back.
   auto bitis = std::async(std::launch::async, [this] {
-    EXPECT_TRUE(pencere()->bitis_iste());
+    EXPECT_TRUE(ekran()->bitis_iste());
     return kapanis_sayisi();
   });
   EXPECT_EQ(bitis.wait_for(0ms), std::future_status::timeout);
@@ -403,10 +403,10 @@ TEST_F(UygulamaTesti, SistemBitisIstegiBaslamisCikisiBekler) {
 
 TEST_F(UygulamaTesti, SistemKapanmasiPencereyiBirakir) {
   baslat({});
-  u->_sistem_kapaniyor();
+  u->sistem_kapaniyor();
   EXPECT_EQ(kapanis_sayisi(), 1);
-  EXPECT_EQ(pencere()->hal(), Hal::GORUNUR) << "the system ends the window";
-  EXPECT_TRUE(pencere()->kapat_dugmesi()) << "any close is allowed from now on";
+  EXPECT_EQ(ekran()->hal(), Hal::GORUNUR) << "the system ends the window";
+  EXPECT_TRUE(ekran()->kapat_dugmesi()) << "any close is allowed from now on";
   ASSERT_TRUE(donus_bekle());
   EXPECT_EQ(sonuc, 0);
   EXPECT_EQ(kapanis_sayisi(), 1);
@@ -417,22 +417,22 @@ TEST_F(UygulamaTesti, WindowsKapanisKancasiTemizlerVeKapatir) {
   baslat({.windows = true});
   // The shutdown (or the task manager) ends the window while it is only hidden: the hook cleans
   // up once on the window's side and the close goes ahead, though no quit was asked for.
-  ASSERT_FALSE(pencere()->kapat_dugmesi());
-  ASSERT_TRUE(pencere()->hal_bekle(Hal::GIZLI));
-  ASSERT_TRUE(pencere()->sistem_kapatir());
+  ASSERT_FALSE(ekran()->kapat_dugmesi());
+  ASSERT_TRUE(ekran()->hal_bekle(Hal::GIZLI));
+  ASSERT_TRUE(ekran()->sistem_kapatir());
   EXPECT_TRUE(u->cikiliyor);
   ASSERT_TRUE(donus_bekle());
   EXPECT_EQ(sonuc, 0);
   EXPECT_EQ(kapanis_sayisi(), 1);
   EXPECT_EQ(tepsi_kaydi().kaldirilan, 1);
   EXPECT_TRUE(kilit_serbest());
-  auto islemler = pencere()->islemler();
+  auto islemler = ekran()->islemler();
   EXPECT_EQ(std::count(islemler.begin(), islemler.end(), "yok_et"), 0) << "the system ends it";
 }
 
 TEST_F(UygulamaTesti, KancaYalnizcaWindowsta) {
   baslat({});
-  EXPECT_FALSE(pencere()->sistem_kapatir());
+  EXPECT_FALSE(ekran()->sistem_kapatir());
   EXPECT_FALSE(u->cikiliyor);
 }
 
@@ -459,7 +459,7 @@ TEST_F(UygulamaTesti, DonguCokerseTemizlerVeHatayiIletir) {
 
 TEST_F(UygulamaTesti, YokEtmeBasarisizsaHemenBiter) {
   baslat({});
-  pencere()->yok_et_basarisiz = true;
+  ekran()->yok_et_basarisiz = true;
   u->cikis();
   EXPECT_TRUE(hemen_bitti);
   EXPECT_EQ(kapanis_sayisi(), 1);
@@ -467,7 +467,7 @@ TEST_F(UygulamaTesti, YokEtmeBasarisizsaHemenBiter) {
 
 TEST_F(UygulamaTesti, SonrakiKopyaCalisaniGosterir) {
   baslat({.gizli = true});
-  ASSERT_EQ(pencere()->hal(), Hal::GIZLI);
+  ASSERT_EQ(ekran()->hal(), Hal::GIZLI);
   // A later copy: it cannot take the lock, asks this one to show and ends at once.
   test::SahteTakim ikinci_takim;
   UygulamaOrtami o = ortam();
@@ -477,36 +477,36 @@ TEST_F(UygulamaTesti, SonrakiKopyaCalisaniGosterir) {
                   std::make_unique<Cekirdek>(test::sahte_sunucu(tasima2),
                                              std::make_unique<test::SahteArka>(true), saat.saat()));
   EXPECT_EQ(ikinci.calistir(), 0);
-  EXPECT_EQ(ikinci_takim.pencere(), nullptr) << "no window for the later copy";
+  EXPECT_EQ(ikinci_takim.ekran(), nullptr) << "no window for the later copy";
   EXPECT_TRUE(mesajlar_.empty()) << "the request was delivered";
-  ASSERT_TRUE(pencere()->hal_bekle(Hal::GORUNUR));
+  ASSERT_TRUE(ekran()->hal_bekle(Hal::GORUNUR));
 }
 
 // The size rule, from the first screen (or the default when the screens cannot be read).
 struct BoyutDurumu {
-  std::optional<std::vector<Ekran>> ekranlar;
+  std::optional<std::vector<Monitor>> monitorler;
   int genislik;
   int yukseklik;
 };
 
 class BoyutTesti : public UygulamaTesti, public testing::WithParamInterface<BoyutDurumu> {};
 
-TEST_P(BoyutTesti, PencereBoyutu) {
+TEST_P(BoyutTesti, EkranBoyutu) {
   kur(Kurulum{.baslat = false});
-  takim.ekran_listesi = GetParam().ekranlar;
+  takim.monitor_listesi = GetParam().monitorler;
   Uygulama uyg(false, ortam(), std::move(c));
-  EXPECT_EQ(uyg._pencere_boyutu(), std::make_pair(GetParam().genislik, GetParam().yukseklik));
+  EXPECT_EQ(uyg.ekran_boyutu(), std::make_pair(GetParam().genislik, GetParam().yukseklik));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tablo, BoyutTesti,
                          testing::Values(BoyutDurumu{std::nullopt, 1080, 760},
-                                         BoyutDurumu{std::vector<Ekran>{}, 1080, 760},
-                                         BoyutDurumu{std::vector<Ekran>{{1920, 1080}, {800, 600}},
+                                         BoyutDurumu{std::vector<Monitor>{}, 1080, 760},
+                                         BoyutDurumu{std::vector<Monitor>{{1920, 1080}, {800, 600}},
                                                      1080, 760},
-                                         BoyutDurumu{std::vector<Ekran>{{1280, 800}}, 1080, 704},
-                                         BoyutDurumu{std::vector<Ekran>{{1199, 863}}, 1079, 759},
-                                         BoyutDurumu{std::vector<Ekran>{{1000, 700}}, 900, 616},
-                                         BoyutDurumu{std::vector<Ekran>{{300, 400}}, 360, 560}));
+                                         BoyutDurumu{std::vector<Monitor>{{1280, 800}}, 1080, 704},
+                                         BoyutDurumu{std::vector<Monitor>{{1199, 863}}, 1079, 759},
+                                         BoyutDurumu{std::vector<Monitor>{{1000, 700}}, 900, 616},
+                                         BoyutDurumu{std::vector<Monitor>{{300, 400}}, 360, 560}));
 
 }  // namespace
 }  // namespace telvaru

@@ -16,7 +16,7 @@
 
 namespace telvaru {
 
-struct Ekran {
+struct Monitor {
   int genislik = 0;
   int yukseklik = 0;
 };
@@ -26,7 +26,7 @@ struct Ekran {
 using KopruCagrisi = std::function<std::optional<Json>(std::string_view, const Json&)>;
 
 // What the window is created with.
-struct PencereAyarlari {
+struct EkranAyarlari {
   std::string baslik;
   std::filesystem::path sayfa;  // the local page shown in the window
   int genislik = 0;
@@ -50,9 +50,9 @@ struct DonguAyarlari {
 
 // The one window. Every operation may be called from any thread; each answers whether the
 // toolkit took it (a failure is for the caller to ignore or act on).
-class ArayuzPenceresi {
+class Ekran {
  public:
-  virtual ~ArayuzPenceresi() = default;
+  virtual ~Ekran() = default;
   virtual bool goster() = 0;
   virtual bool onar() = 0;  // from the minimised state
   virtual bool gizle() = 0;
@@ -79,19 +79,19 @@ class ArayuzPenceresi {
   }
 };
 
-class PencereTakimi {
+class EkranTakimi {
  public:
-  virtual ~PencereTakimi() = default;
+  virtual ~EkranTakimi() = default;
   // The screens; throws when they cannot be read.
-  virtual std::vector<Ekran> ekranlar() = 0;
+  virtual std::vector<Monitor> monitorler() = 0;
   // Creates the window before the loop runs. Throws when it cannot.
-  virtual std::shared_ptr<ArayuzPenceresi> olustur(PencereAyarlari ayarlar) = 0;
+  virtual std::shared_ptr<Ekran> olustur(EkranAyarlari ayarlar) = 0;
   // Runs the window loop on the calling (main) thread; returns when the window has been destroyed
   // or closed. Throws when the loop fails.
   virtual void calistir(DonguAyarlari ayarlar) = 0;
 };
 
 // This system's toolkit; `log` takes its lines for the activity log (any thread).
-std::unique_ptr<PencereTakimi> pencere_takimi_olustur(std::function<void(std::string_view)> log);
+std::unique_ptr<EkranTakimi> ekran_takimi_olustur(std::function<void(std::string_view)> log);
 
 }  // namespace telvaru

@@ -54,13 +54,13 @@ T sinirda(F&& f, T yedek) {
 }  // namespace
 
 // The window's delegate: the close button goes to the lifecycle's decision.
-@interface TelvaruPencereTemsilcisi : NSObject <NSWindowDelegate> {
+@interface TelvaruEkranTemsilcisi : NSObject <NSWindowDelegate> {
  @public
   telvaru::GorunumOlaylari olaylar;
 }
 @end
 
-@implementation TelvaruPencereTemsilcisi
+@implementation TelvaruEkranTemsilcisi
 - (BOOL)windowShouldClose:(NSWindow*)sender {
   (void)sender;
   return sinirda([&] { return olaylar.kapanis ? olaylar.kapanis() : true; }, false) ? YES : NO;
@@ -171,17 +171,17 @@ class MacKatmani final : public GorunumKatmani {
   void ana_iste(std::function<void()> is) override { platform::ana_is_parcaciginda(std::move(is)); }
 
   // The screen with the menu bar first, as AppKit lists them; sizes in points.
-  std::vector<Ekran> ekranlar() override {
+  std::vector<Monitor> monitorler() override {
     [NSApplication sharedApplication];
-    std::vector<Ekran> liste;
+    std::vector<Monitor> liste;
     for (NSScreen* e in [NSScreen screens]) {
       const NSRect r = e.frame;
-      liste.push_back(Ekran{static_cast<int>(r.size.width), static_cast<int>(r.size.height)});
+      liste.push_back(Monitor{static_cast<int>(r.size.width), static_cast<int>(r.size.height)});
     }
     return liste;
   }
 
-  void pencere_olustur(const PencereAyarlari& a, GorunumOlaylari olaylar) override {
+  void ekran_olustur(const EkranAyarlari& a, GorunumOlaylari olaylar) override {
     [NSApplication sharedApplication];
     _ana_menu();
     _uygulama_temsilcisi = [[TelvaruUygulamaTemsilcisi alloc] init];
@@ -189,25 +189,25 @@ class MacKatmani final : public GorunumKatmani {
     NSApp.delegate = _uygulama_temsilcisi;
     const NSWindowStyleMask bicim = NSWindowStyleMaskTitled | NSWindowStyleMaskClosable |
                                     NSWindowStyleMaskMiniaturizable | NSWindowStyleMaskResizable;
-    _pencere = [[NSWindow alloc] initWithContentRect:NSMakeRect(0, 0, a.genislik, a.yukseklik)
-                                           styleMask:bicim
-                                             backing:NSBackingStoreBuffered
-                                               defer:YES];
-    if (!_pencere) throw std::runtime_error("pencere oluşturulamadı");
-    _pencere.releasedWhenClosed = NO;
-    _pencere.title = ns(a.baslik);
-    _pencere.contentMinSize = NSMakeSize(a.en_az_genislik, a.en_az_yukseklik);
+    _ekran = [[NSWindow alloc] initWithContentRect:NSMakeRect(0, 0, a.genislik, a.yukseklik)
+                                         styleMask:bicim
+                                           backing:NSBackingStoreBuffered
+                                             defer:YES];
+    if (!_ekran) throw std::runtime_error("pencere oluşturulamadı");
+    _ekran.releasedWhenClosed = NO;
+    _ekran.title = ns(a.baslik);
+    _ekran.contentMinSize = NSMakeSize(a.en_az_genislik, a.en_az_yukseklik);
     if (const auto r = renk_coz(a.arka_renk)) {
-      _pencere.backgroundColor = [NSColor colorWithSRGBRed:r->kirmizi
-                                                     green:r->yesil
-                                                      blue:r->mavi
-                                                     alpha:1.0];
+      _ekran.backgroundColor = [NSColor colorWithSRGBRed:r->kirmizi
+                                                   green:r->yesil
+                                                    blue:r->mavi
+                                                   alpha:1.0];
     }
-    _pencere.contentView = [[NSView alloc] initWithFrame:NSZeroRect];
-    [_pencere center];
-    _pencere_temsilcisi = [[TelvaruPencereTemsilcisi alloc] init];
-    _pencere_temsilcisi->olaylar = olaylar;
-    _pencere.delegate = _pencere_temsilcisi;
+    _ekran.contentView = [[NSView alloc] initWithFrame:NSZeroRect];
+    [_ekran center];
+    _ekran_temsilcisi = [[TelvaruEkranTemsilcisi alloc] init];
+    _ekran_temsilcisi->olaylar = olaylar;
+    _ekran.delegate = _ekran_temsilcisi;
     _gorunum_temsilcisi = [[TelvaruGorunumTemsilcisi alloc] init];
     _gorunum_temsilcisi->olaylar = std::move(olaylar);
   }
@@ -244,14 +244,14 @@ class MacKatmani final : public GorunumKatmani {
     }
     ayar.userContentController = icerik;
 
-    NSView* eski = _pencere.contentView;
+    NSView* eski = _ekran.contentView;
     _gorunum = [[WKWebView alloc] initWithFrame:eski.bounds configuration:ayar];
     _gorunum.navigationDelegate = _gorunum_temsilcisi;
     _gorunum.UIDelegate = _gorunum_temsilcisi;
     // The window's colour shows until the page draws.
     [_gorunum setValue:[NSNumber numberWithBool:NO] forKey:@"drawsBackground"];
     _gorunum.inspectable = a.hata_ayiklama ? YES : NO;
-    _pencere.contentView = _gorunum;
+    _ekran.contentView = _gorunum;
     [_gorunum loadFileURL:[NSURL fileURLWithPath:yol(a.sayfa)]
         allowingReadAccessToURL:[NSURL fileURLWithPath:yol(a.klasor) isDirectory:YES]];
   }
@@ -262,26 +262,26 @@ class MacKatmani final : public GorunumKatmani {
     [_gorunum.configuration.userContentController removeScriptMessageHandlerForName:@"telvaru"];
     _gorunum.navigationDelegate = nil;
     _gorunum.UIDelegate = nil;
-    _pencere.contentView = [[NSView alloc] initWithFrame:NSZeroRect];
+    _ekran.contentView = [[NSView alloc] initWithFrame:NSZeroRect];
     _gorunum = nil;
   }
 
   void goster() override {
     one_gec();
-    [_pencere makeKeyAndOrderFront:nil];
+    [_ekran makeKeyAndOrderFront:nil];
   }
 
-  void gizle() override { [_pencere orderOut:nil]; }
+  void gizle() override { [_ekran orderOut:nil]; }
 
-  void kucult() override { [_pencere miniaturize:nil]; }
+  void kucult() override { [_ekran miniaturize:nil]; }
 
   void onar() override {
-    if ([_pencere isMiniaturized]) [_pencere deminiaturize:nil];
+    if ([_ekran isMiniaturized]) [_ekran deminiaturize:nil];
   }
 
   void kapat() override {
-    _pencere.delegate = nil;
-    [_pencere close];
+    _ekran.delegate = nil;
+    [_ekran close];
   }
 
   void betik_calistir(const std::string& betik) override {
@@ -344,9 +344,9 @@ class MacKatmani final : public GorunumKatmani {
     NSApp.mainMenu = ana;
   }
 
-  NSWindow* _pencere = nil;
+  NSWindow* _ekran = nil;
   WKWebView* _gorunum = nil;
-  TelvaruPencereTemsilcisi* _pencere_temsilcisi = nil;
+  TelvaruEkranTemsilcisi* _ekran_temsilcisi = nil;
   TelvaruGorunumTemsilcisi* _gorunum_temsilcisi = nil;
   // Kept here: the application holds its delegate weakly.
   TelvaruUygulamaTemsilcisi* _uygulama_temsilcisi = nil;
@@ -354,7 +354,7 @@ class MacKatmani final : public GorunumKatmani {
 
 }  // namespace
 
-std::unique_ptr<PencereTakimi> pencere_takimi_olustur(std::function<void(std::string_view)> log) {
+std::unique_ptr<EkranTakimi> ekran_takimi_olustur(std::function<void(std::string_view)> log) {
   // TELVARU_TEST_KOPRU_KAYDI: the first answer of each bridge operation goes to the log, for the
   // test of the whole program on a Mac.
   const auto kopru_kaydi =

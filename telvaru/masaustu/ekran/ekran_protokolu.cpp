@@ -23,22 +23,22 @@ std::optional<long long> negatif_olmayan(const Json& j) {
 }
 
 // [[w, h], ...] with positive whole numbers; nothing when anything else.
-std::optional<std::vector<Ekran>> ekranlar_oku(const Json& j) {
+std::optional<std::vector<Monitor>> monitorler_oku(const Json& j) {
   if (!j.is_array() || j.size() > 64) return {};
-  std::vector<Ekran> liste;
+  std::vector<Monitor> liste;
   for (const auto& e : j) {
     if (!e.is_array() || e.size() != 2) return {};
     auto g = negatif_olmayan(e[0]);
     auto y = negatif_olmayan(e[1]);
     if (!g || !y || *g == 0 || *y == 0 || *g > 1000000 || *y > 1000000) return {};
-    liste.push_back(Ekran{static_cast<int>(*g), static_cast<int>(*y)});
+    liste.push_back(Monitor{static_cast<int>(*g), static_cast<int>(*y)});
   }
   return liste;
 }
 
 }  // namespace
 
-std::variant<PencereIletisi, std::string> pencere_iletisi_coz(const Satir& satir) {
+std::variant<EkranIletisi, std::string> ekran_iletisi_coz(const Satir& satir) {
   if (satir.cok_uzun) return std::string("satır çok uzun");
   if (satir.metin.find('\0') != std::string::npos) return std::string("JSON değil");
   bool cok_derin = false;
@@ -53,9 +53,9 @@ std::variant<PencereIletisi, std::string> pencere_iletisi_coz(const Satir& satir
   auto tur = j.find("tur");
   if (tur == j.end() || !tur->is_string()) return std::string("türü yok");
   const auto& t = tur->get_ref<const std::string&>();
-  PencereIletisi ileti;
+  EkranIletisi ileti;
   if (t == "cagri") {
-    ileti.tur = PencereIletisi::Tur::CAGRI;
+    ileti.tur = EkranIletisi::Tur::CAGRI;
     auto id = j.find("id");
     auto cagri = j.find("cagri");
     if (id == j.end() || !negatif_olmayan(*id)) return std::string("çağrının kimliği geçersiz");
@@ -65,26 +65,26 @@ std::variant<PencereIletisi, std::string> pencere_iletisi_coz(const Satir& satir
     return ileti;
   }
   if (t == "hazir" || t == "ekranlar") {
-    ileti.tur = t == "hazir" ? PencereIletisi::Tur::HAZIR : PencereIletisi::Tur::EKRANLAR;
-    if (ileti.tur == PencereIletisi::Tur::HAZIR) {
+    ileti.tur = t == "hazir" ? EkranIletisi::Tur::HAZIR : EkranIletisi::Tur::MONITORLER;
+    if (ileti.tur == EkranIletisi::Tur::HAZIR) {
       auto oturum = j.find("oturum");
       if (oturum == j.end() || !negatif_olmayan(*oturum)) return std::string("oturumu geçersiz");
       ileti.oturum = *negatif_olmayan(*oturum);
     }
-    auto ekranlar = j.find("ekranlar");
-    if (ekranlar != j.end()) {
-      auto liste = ekranlar_oku(*ekranlar);
+    auto monitorler = j.find("ekranlar");
+    if (monitorler != j.end()) {
+      auto liste = monitorler_oku(*monitorler);
       if (!liste) return std::string("ekran listesi geçersiz");
-      ileti.ekranlar = std::move(*liste);
+      ileti.monitorler = std::move(*liste);
     }
     return ileti;
   }
   if (t == "kapat_istendi") {
-    ileti.tur = PencereIletisi::Tur::KAPAT_ISTENDI;
+    ileti.tur = EkranIletisi::Tur::KAPAT_ISTENDI;
     return ileti;
   }
   if (t == "sayfa_coktu") {
-    ileti.tur = PencereIletisi::Tur::SAYFA_COKTU;
+    ileti.tur = EkranIletisi::Tur::SAYFA_COKTU;
     auto vazgecildi = j.find("vazgecildi");
     if (vazgecildi == j.end() || !vazgecildi->is_boolean()) return std::string("kararı yok");
     ileti.vazgecildi = vazgecildi->get<bool>();
@@ -106,7 +106,7 @@ std::string cevap_satiri(long long id, const Json& cevap) {
 
 std::string komut_satiri(std::string_view tur) { return json_tek_satir(Json{{"tur", tur}}) + "\n"; }
 
-std::string ac_satiri(long long oturum, const PencereAyarlari& p, const DonguAyarlari& d,
+std::string ac_satiri(long long oturum, const EkranAyarlari& p, const DonguAyarlari& d,
                       const std::filesystem::path& kopru_betigi) {
   Json j{{"tur", "ac"},
          {"oturum", oturum},

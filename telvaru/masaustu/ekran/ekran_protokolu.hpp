@@ -2,12 +2,14 @@
 // object per line in each direction, with its kind in "tur". The page's bridge calls travel as
 // the console's call arrays, each with the id that its answer carries back:
 //
-//   window -> program   {"tur":"hazir","oturum":N,"ekranlar":[[w,h],...]}   window made, loop runs
+//   window -> program   {"tur":"hazir","oturum":N,"monitorler":[[w,h],...]}   window made, loop
+//   runs
 //                       {"tur":"cagri","id":N,"cagri":["durum"]}            a bridge call
 //                       {"tur":"kapat_istendi"}                             the close button
 //                       {"tur":"sayfa_coktu","vazgecildi":false}            the page's process
 //                                     ended: reloaded, or (true) given up until the next show
-//                       {"tur":"ekranlar","ekranlar":[[w,h],...]}           answer of --ekranlar
+//                       {"tur":"monitorler","monitorler":[[w,h],...]}           answer of
+//                       --monitorler
 //   program -> window   {"tur":"ac","oturum":N, ...window and loop parameters...}
 //                       {"tur":"goster"} {"tur":"gizle"} {"tur":"kucult"} {"tur":"onar"}
 //                       {"tur":"kapat"}                                     end the process
@@ -29,18 +31,18 @@
 namespace telvaru {
 
 // A message of the window process, read and checked.
-struct PencereIletisi {
-  enum class Tur { HAZIR, CAGRI, KAPAT_ISTENDI, EKRANLAR, SAYFA_COKTU };
+struct EkranIletisi {
+  enum class Tur { HAZIR, CAGRI, KAPAT_ISTENDI, MONITORLER, SAYFA_COKTU };
   Tur tur = Tur::HAZIR;
-  long long oturum = 0;         // HAZIR
-  long long id = 0;             // CAGRI
-  Json cagri;                   // CAGRI: the call array, checked by the console's reading
-  std::vector<Ekran> ekranlar;  // HAZIR, EKRANLAR
-  bool vazgecildi = false;      // SAYFA_COKTU: the window gave up reloading the page
+  long long oturum = 0;             // HAZIR
+  long long id = 0;                 // CAGRI
+  Json cagri;                       // CAGRI: the call array, checked by the console's reading
+  std::vector<Monitor> monitorler;  // HAZIR, MONITORLER
+  bool vazgecildi = false;          // SAYFA_COKTU: the window gave up reloading the page
 };
 
 // Reads one line of the window process; a refused line gives the reason (for the log).
-std::variant<PencereIletisi, std::string> pencere_iletisi_coz(const Satir& satir);
+std::variant<EkranIletisi, std::string> ekran_iletisi_coz(const Satir& satir);
 
 // What the window is created with (the "ac" line). A field left out keeps its default here; a field
 // of the wrong type refuses the line; sizes are clamped to 1..PENCERE_BOYUT_SINIRI.
@@ -83,7 +85,7 @@ std::string cevap_satiri(long long id, const Json& cevap);
 std::string komut_satiri(std::string_view tur);
 // The first line to a new window process: its session number and everything it creates the
 // window and runs its loop with. `kopru_betigi`: the bridge script injected into the page.
-std::string ac_satiri(long long oturum, const PencereAyarlari& pencere, const DonguAyarlari& dongu,
+std::string ac_satiri(long long oturum, const EkranAyarlari& ekran, const DonguAyarlari& dongu,
                       const std::filesystem::path& kopru_betigi);
 
 // The answer line of a bridge call: the call array answered exactly as the console answers a

@@ -33,7 +33,7 @@ namespace {
 
 constexpr int COCUK_SOKETI = 3;
 
-std::filesystem::path pencere_programi() {
+std::filesystem::path ekran_programi() {
   if (const char* p = std::getenv("TELVARU_PENCERE"); p && *p) return p;
   return platform::program_klasoru() / "telvaru-pencere";
 }
@@ -68,7 +68,7 @@ void topla(pid_t pid, std::chrono::milliseconds sure) {
   }
 }
 
-class SoketKanali final : public PencereKanali {
+class SoketKanali final : public EkranKanali {
  public:
   SoketKanali() {
     int cift[2];
@@ -82,7 +82,7 @@ class SoketKanali final : public PencereKanali {
       ::close(cift[1]);
     }
     try {
-      _pid = baslat({pencere_programi().string(), "--soket", std::to_string(COCUK_SOKETI)}, cocuk,
+      _pid = baslat({ekran_programi().string(), "--soket", std::to_string(COCUK_SOKETI)}, cocuk,
                     COCUK_SOKETI);
     } catch (...) {
       ::close(cocuk);
@@ -136,13 +136,13 @@ class SoketKanali final : public PencereKanali {
   pid_t _pid = -1;
 };
 
-// Runs "telvaru-pencere --ekranlar" and gives its one line (5 seconds at most).
-std::optional<std::string> ekran_sor() {
+// Runs "telvaru-pencere --monitorler" and gives its one line (5 seconds at most).
+std::optional<std::string> monitor_sor() {
   int boru[2];
   if (::pipe2(boru, O_CLOEXEC) != 0) return std::nullopt;
   pid_t pid = -1;
   try {
-    pid = baslat({pencere_programi().string(), "--ekranlar"}, boru[1], 1);
+    pid = baslat({ekran_programi().string(), "--ekranlar"}, boru[1], 1);
   } catch (...) {
     ::close(boru[0]);
     ::close(boru[1]);
@@ -173,10 +173,10 @@ std::optional<std::string> ekran_sor() {
 
 }  // namespace
 
-std::unique_ptr<PencereTakimi> pencere_takimi_olustur(std::function<void(std::string_view)> log) {
+std::unique_ptr<EkranTakimi> ekran_takimi_olustur(std::function<void(std::string_view)> log) {
   SurecTakimiAyarlari a;
   a.baslat = [] { return std::make_unique<SoketKanali>(); };
-  a.ekran_sor = ekran_sor;
+  a.monitor_sor = monitor_sor;
   a.kopru_betigi = kaynak_yolu({"arayuz", "kopru.js"});
   if (const char* s = std::getenv("TELVARU_PENCERE_BEKLEME"); s && *s) {
     char* son = nullptr;

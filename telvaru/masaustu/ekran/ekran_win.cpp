@@ -130,9 +130,9 @@ class KopruIscileri {
   std::vector<std::thread> _isler;
 };
 
-class WinPencere final : public ArayuzPenceresi {
+class WinEkran final : public Ekran {
  public:
-  WinPencere(PencereAyarlari a, std::function<void(std::string_view)> log)
+  WinEkran(EkranAyarlari a, std::function<void(std::string_view)> log)
       : _a(std::move(a)), _log(std::move(log)), _olcek(olcek()) {
     _kopru_betigi = dosya_oku(_a.sayfa.parent_path() / "kopru.js");
     _fon = ::CreateSolidBrush(renk(_a.arka_renk));
@@ -145,12 +145,12 @@ class WinPencere final : public ArayuzPenceresi {
     sinif.hbrBackground = _fon;
     sinif.lpszClassName = SINIF;
     ::RegisterClassExW(&sinif);
-    _pencere = ::CreateWindowExW(0, SINIF, genis(_a.baslik).c_str(), WS_OVERLAPPEDWINDOW,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, _px(_a.genislik), _px(_a.yukseklik),
-                                 nullptr, nullptr, modul, this);
-    if (!_pencere) throw std::runtime_error("Pencere oluşturulamadı.");
+    _ekran = ::CreateWindowExW(0, SINIF, genis(_a.baslik).c_str(), WS_OVERLAPPEDWINDOW,
+                               CW_USEDEFAULT, CW_USEDEFAULT, _px(_a.genislik), _px(_a.yukseklik),
+                               nullptr, nullptr, modul, this);
+    if (!_ekran) throw std::runtime_error("Pencere oluşturulamadı.");
   }
-  ~WinPencere() override {
+  ~WinEkran() override {
     if (_simge_buyuk) ::DestroyIcon(_simge_buyuk);
     if (_simge_kucuk) ::DestroyIcon(_simge_kucuk);
     if (_fon) ::DeleteObject(_fon);
@@ -176,10 +176,10 @@ class WinPencere final : public ArayuzPenceresi {
   void dongu(DonguAyarlari d) {
     _simge_buyuk = simge_yukle(d.simge, ::GetSystemMetrics(SM_CXICON));
     _simge_kucuk = simge_yukle(d.simge, ::GetSystemMetrics(SM_CXSMICON));
-    if (_simge_buyuk) ::SendMessageW(_pencere, WM_SETICON, ICON_BIG, (LPARAM)_simge_buyuk);
-    if (_simge_kucuk) ::SendMessageW(_pencere, WM_SETICON, ICON_SMALL, (LPARAM)_simge_kucuk);
-    webview::GorunumAyarlari g;
-    g.pencere = _pencere;
+    if (_simge_buyuk) ::SendMessageW(_ekran, WM_SETICON, ICON_BIG, (LPARAM)_simge_buyuk);
+    if (_simge_kucuk) ::SendMessageW(_ekran, WM_SETICON, ICON_SMALL, (LPARAM)_simge_kucuk);
+    webview::WebViewAyarlari g;
+    g.ekran = _ekran;
     g.sayfa = _a.sayfa;
     g.kopru_betigi = _kopru_betigi;
     g.depo = d.depo;
@@ -218,9 +218,7 @@ class WinPencere final : public ArayuzPenceresi {
  private:
   int _px(int birim) const { return static_cast<int>(birim * _olcek + 0.5); }
 
-  bool _iste(Istek istek, LPARAM l = 0) {
-    return ::PostMessageW(_pencere, ISTEK, istek, l) != FALSE;
-  }
+  bool _iste(Istek istek, LPARAM l = 0) { return ::PostMessageW(_ekran, ISTEK, istek, l) != FALSE; }
 
   void _ileti(const std::string& metin) {
     // The sender's address was checked by the view (webview_win.cpp).
@@ -236,8 +234,8 @@ class WinPencere final : public ArayuzPenceresi {
   void _goster() {
     // Without a runtime the window would stay empty: it is not opened, the notice said why.
     if (!_gorunum || !_gorunum->calisma_ortami_var()) return;
-    ::ShowWindow(_pencere, SW_SHOW);
-    ::SetForegroundWindow(_pencere);
+    ::ShowWindow(_ekran, SW_SHOW);
+    ::SetForegroundWindow(_ekran);
     // A show after giving up tries the page again.
     if (_yazi) {
       ::DestroyWindow(_yazi);
@@ -251,7 +249,7 @@ class WinPencere final : public ArayuzPenceresi {
     if (!_gorunum) return;
     _gorunum->kapat();
     if (karar == CokmeKarari::YENIDEN_YUKLE) {
-      if (::IsWindowVisible(_pencere)) _gorunum->ac();
+      if (::IsWindowVisible(_ekran)) _gorunum->ac();
       return;
     }
     if (_yazi) return;
@@ -261,7 +259,7 @@ class WinPencere final : public ArayuzPenceresi {
                                  DEFAULT_PITCH, L"Segoe UI");
     }
     _yazi = ::CreateWindowExW(0, L"STATIC", genis(SAYFA_GOSTERILEMIYOR).c_str(),
-                              WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 0, 0, _pencere, nullptr,
+                              WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 0, 0, _ekran, nullptr,
                               ::GetModuleHandleW(nullptr), nullptr);
     if (_yazi && _yazi_tipi) ::SendMessageW(_yazi, WM_SETFONT, (WPARAM)_yazi_tipi, TRUE);
     _yaziyi_yerlestir();
@@ -269,7 +267,7 @@ class WinPencere final : public ArayuzPenceresi {
 
   void _yaziyi_yerlestir() {
     RECT alan{};
-    if (!_yazi || !::GetClientRect(_pencere, &alan)) return;
+    if (!_yazi || !::GetClientRect(_ekran, &alan)) return;
     const int kenar = _px(32);
     ::MoveWindow(_yazi, kenar, alan.bottom / 3, std::max(0L, alan.right - 2 * kenar),
                  std::max(0L, alan.bottom - alan.bottom / 3 - kenar), TRUE);
@@ -291,17 +289,17 @@ class WinPencere final : public ArayuzPenceresi {
         _goster();
         break;
       case ONAR:
-        if (::IsIconic(_pencere)) ::ShowWindow(_pencere, SW_RESTORE);
+        if (::IsIconic(_ekran)) ::ShowWindow(_ekran, SW_RESTORE);
         break;
       case GIZLE:
-        ::ShowWindow(_pencere, SW_HIDE);
+        ::ShowWindow(_ekran, SW_HIDE);
         if (_gorunum) _gorunum->kapat();  // its browser processes end while hidden
         break;
       case KUCULT:
-        ::ShowWindow(_pencere, SW_MINIMIZE);
+        ::ShowWindow(_ekran, SW_MINIMIZE);
         break;
       case YOK_ET:
-        ::DestroyWindow(_pencere);
+        ::DestroyWindow(_ekran);
         break;
       case CEVAP: {
         std::deque<std::string> cevaplar;
@@ -356,7 +354,7 @@ class WinPencere final : public ArayuzPenceresi {
           // The user's own close (title bar, Alt+F4, the taskbar): the WM_CLOSE it sends is
           // the close button's.
           _kullanici = true;
-          const LRESULT sonuc = ::DefWindowProcW(_pencere, ileti, w, l);
+          const LRESULT sonuc = ::DefWindowProcW(_ekran, ileti, w, l);
           _kullanici = false;
           return sonuc;
         }
@@ -372,9 +370,9 @@ class WinPencere final : public ArayuzPenceresi {
         if (sistem) {
           // A close from outside the window's own controls: the task manager ending the program.
           _sistem_kapanisi();
-          ::DestroyWindow(_pencere);
+          ::DestroyWindow(_ekran);
         } else if (!kapanis || kapanis()) {
-          ::DestroyWindow(_pencere);
+          ::DestroyWindow(_ekran);
         }
         return 0;
       }
@@ -383,7 +381,7 @@ class WinPencere final : public ArayuzPenceresi {
       case WM_ENDSESSION:
         if (w) {
           _sistem_kapanisi();
-          ::DestroyWindow(_pencere);
+          ::DestroyWindow(_ekran);
         }
         return 0;
       case WM_DESTROY:
@@ -393,17 +391,17 @@ class WinPencere final : public ArayuzPenceresi {
       default:
         break;
     }
-    return ::DefWindowProcW(_pencere, ileti, w, l);
+    return ::DefWindowProcW(_ekran, ileti, w, l);
   }
 
   static LRESULT CALLBACK _islem(HWND p, UINT ileti, WPARAM w, LPARAM l) {
     if (ileti == WM_NCCREATE) {
       auto* olusum = reinterpret_cast<CREATESTRUCTW*>(l);
-      auto* self = static_cast<WinPencere*>(olusum->lpCreateParams);
-      self->_pencere = p;
+      auto* self = static_cast<WinEkran*>(olusum->lpCreateParams);
+      self->_ekran = p;
       ::SetWindowLongPtrW(p, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
-    auto* self = reinterpret_cast<WinPencere*>(::GetWindowLongPtrW(p, GWLP_USERDATA));
+    auto* self = reinterpret_cast<WinEkran*>(::GetWindowLongPtrW(p, GWLP_USERDATA));
     if (!self) return ::DefWindowProcW(p, ileti, w, l);
     try {
       return self->_ileti_isle(ileti, w, l);
@@ -415,11 +413,11 @@ class WinPencere final : public ArayuzPenceresi {
     return 0;
   }
 
-  const PencereAyarlari _a;
+  const EkranAyarlari _a;
   const std::function<void(std::string_view)> _log;
   const double _olcek;
   std::string _kopru_betigi;
-  HWND _pencere = nullptr;  // set on creation, read by every thread to post to it
+  HWND _ekran = nullptr;  // set on creation, read by every thread to post to it
   HBRUSH _fon = nullptr;
   HICON _simge_buyuk = nullptr;
   HICON _simge_kucuk = nullptr;
@@ -437,7 +435,7 @@ class WinPencere final : public ArayuzPenceresi {
   std::deque<std::string> _cevaplar;
 };
 
-class WinTakim final : public PencereTakimi {
+class WinTakim final : public EkranTakimi {
  public:
   explicit WinTakim(std::function<void(std::string_view)> log) : _log(std::move(log)) {
     // WebView2 and the window live in the main thread's single-threaded apartment.
@@ -445,37 +443,37 @@ class WinTakim final : public PencereTakimi {
     ::SetProcessDPIAware();
   }
   ~WinTakim() override {
-    _pencere.reset();
+    _ekran.reset();
     if (_com) ::CoUninitialize();
   }
 
-  std::vector<Ekran> ekranlar() override {
+  std::vector<Monitor> monitorler() override {
     const int g = ::GetSystemMetrics(SM_CXSCREEN);
     const int y = ::GetSystemMetrics(SM_CYSCREEN);
     if (g <= 0 || y <= 0) throw std::runtime_error("Ekran boyutu okunamadı.");
     const double o = olcek();
-    return {Ekran{static_cast<int>(g / o), static_cast<int>(y / o)}};
+    return {Monitor{static_cast<int>(g / o), static_cast<int>(y / o)}};
   }
 
-  std::shared_ptr<ArayuzPenceresi> olustur(PencereAyarlari ayarlar) override {
-    _pencere = std::make_shared<WinPencere>(std::move(ayarlar), _log);
-    return _pencere;
+  std::shared_ptr<Ekran> olustur(EkranAyarlari ayarlar) override {
+    _ekran = std::make_shared<WinEkran>(std::move(ayarlar), _log);
+    return _ekran;
   }
 
   void calistir(DonguAyarlari ayarlar) override {
-    if (!_pencere) throw std::runtime_error("Pencere yok.");
-    _pencere->dongu(std::move(ayarlar));
+    if (!_ekran) throw std::runtime_error("Pencere yok.");
+    _ekran->dongu(std::move(ayarlar));
   }
 
  private:
   std::function<void(std::string_view)> _log;
-  std::shared_ptr<WinPencere> _pencere;
+  std::shared_ptr<WinEkran> _ekran;
   bool _com = false;
 };
 
 }  // namespace
 
-std::unique_ptr<PencereTakimi> pencere_takimi_olustur(std::function<void(std::string_view)> log) {
+std::unique_ptr<EkranTakimi> ekran_takimi_olustur(std::function<void(std::string_view)> log) {
   return std::make_unique<WinTakim>([log = std::move(log)](std::string_view satir) {
     if (log) log(satir);
   });

@@ -28,11 +28,11 @@ int onaltilik(char c) {
 enum class Istek { GOSTER, ONAR, GIZLE, KUCULT, YOK_ET };
 
 // The window's operations, from any thread: each becomes a job on the main thread.
-class GorunumPenceresi final : public ArayuzPenceresi {
+class GorunumEkrani final : public Ekran {
  public:
-  GorunumPenceresi(GorunumTakimi& t, std::function<void(std::function<bool()>)> isleyici,
-                   std::function<void(std::function<void()>)> bitis_isleyici,
-                   std::function<void(Istek)> istek)
+  GorunumEkrani(GorunumTakimi& t, std::function<void(std::function<bool()>)> isleyici,
+                std::function<void(std::function<void()>)> bitis_isleyici,
+                std::function<void(Istek)> istek)
       : _t(t),
         _isleyici(std::move(isleyici)),
         _bitis_isleyici(std::move(bitis_isleyici)),
@@ -116,9 +116,9 @@ bool GorunumTakimi::_iste(std::function<void()> is) {
   return true;
 }
 
-std::vector<Ekran> GorunumTakimi::ekranlar() { return _katman->ekranlar(); }
+std::vector<Monitor> GorunumTakimi::monitorler() { return _katman->monitorler(); }
 
-std::shared_ptr<ArayuzPenceresi> GorunumTakimi::olustur(PencereAyarlari ayarlar) {
+std::shared_ptr<Ekran> GorunumTakimi::olustur(EkranAyarlari ayarlar) {
   std::string betik;
   if (std::ifstream f(_kopru_yolu, std::ios::binary); f) {
     betik.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
@@ -135,8 +135,8 @@ std::shared_ptr<ArayuzPenceresi> GorunumTakimi::olustur(PencereAyarlari ayarlar)
   olaylar.bitis = [this] { return _bitis_istegi(); };
   olaylar.ileti = [this](std::string adres, std::string metin) { _ileti(adres, metin); };
   olaylar.gezinme = [this](std::string adres, bool yeni) { return _gezinme(adres, yeni); };
-  _katman->pencere_olustur(ayarlar, std::move(olaylar));
-  _pencere = std::move(ayarlar);
+  _katman->ekran_olustur(ayarlar, std::move(olaylar));
+  _ekran = std::move(ayarlar);
 
   auto isleyici = [this](std::function<bool()> f) {
     std::lock_guard<std::mutex> k(_isleyici_kilidi);
@@ -170,16 +170,16 @@ std::shared_ptr<ArayuzPenceresi> GorunumTakimi::olustur(PencereAyarlari ayarlar)
     std::lock_guard<std::mutex> k(_isleyici_kilidi);
     _bitis_isleyici = std::move(f);
   };
-  return std::make_shared<GorunumPenceresi>(*this, std::move(isleyici), std::move(bitis_isleyici),
-                                            std::move(istek));
+  return std::make_shared<GorunumEkrani>(*this, std::move(isleyici), std::move(bitis_isleyici),
+                                         std::move(istek));
 }
 
 void GorunumTakimi::calistir(DonguAyarlari ayarlar) {
-  if (!_pencere) throw std::logic_error("pencere yok");
+  if (!_ekran) throw std::logic_error("pencere yok");
   _gorunum.gizli_mod = ayarlar.gizli_mod;
   _gorunum.depo = ayarlar.depo;
   _gorunum.hata_ayiklama = ayarlar.hata_ayiklama;
-  const bool gorunur = !_pencere->gizli;
+  const bool gorunur = !_ekran->gizli;
   if (gorunur) {
     _gorunum_ac();
     _katman->goster();
@@ -319,7 +319,7 @@ void GorunumTakimi::_ileti(const std::string& adres, const std::string& metin) {
     _reddet("yabancı sayfa");
     return;
   }
-  if (!_pencere || !_gorunum_var) {
+  if (!_ekran || !_gorunum_var) {
     _reddet("görünüm yok");
     return;
   }
@@ -351,7 +351,7 @@ void GorunumTakimi::_ileti(const std::string& adres, const std::string& metin) {
     return;
   }
   auto bitti = std::make_shared<std::atomic<bool>>(false);
-  std::thread is([kopru = _pencere->kopru, cagri = std::move(istek.cagri), cevapla, bitti] {
+  std::thread is([kopru = _ekran->kopru, cagri = std::move(istek.cagri), cevapla, bitti] {
     Json cevap;
     try {
       cevap = cagri_cevabi(cagri, kopru);

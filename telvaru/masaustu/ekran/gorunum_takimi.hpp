@@ -71,9 +71,9 @@ class GorunumKatmani {
   virtual ~GorunumKatmani() = default;
   // Runs `is` on the main thread inside the loop, after what was posted before it.
   virtual void ana_iste(std::function<void()> is) = 0;
-  virtual std::vector<Ekran> ekranlar() = 0;
+  virtual std::vector<Monitor> monitorler() = 0;
   // The window, hidden and without a view; the events reach `olaylar`. Throws when it cannot.
-  virtual void pencere_olustur(const PencereAyarlari& ayarlar, GorunumOlaylari olaylar) = 0;
+  virtual void ekran_olustur(const EkranAyarlari& ayarlar, GorunumOlaylari olaylar) = 0;
   virtual void gorunum_olustur(const GorunumAyarlari& ayarlar) = 0;
   virtual void gorunum_birak() = 0;
   virtual void goster() = 0;
@@ -99,7 +99,7 @@ enum class KopruKaydi { yok, ilk_cevaplar };
 // How many of the page's calls may wait for their answers at once.
 inline constexpr int KOPRU_CAGRI_SINIRI = 32;
 
-class GorunumTakimi final : public PencereTakimi {
+class GorunumTakimi final : public EkranTakimi {
  public:
   // `kopru_betigi`: the file of the script injected into the page.
   GorunumTakimi(std::unique_ptr<GorunumKatmani> katman, std::filesystem::path kopru_betigi,
@@ -110,8 +110,8 @@ class GorunumTakimi final : public PencereTakimi {
   GorunumTakimi(const GorunumTakimi&) = delete;
   GorunumTakimi& operator=(const GorunumTakimi&) = delete;
 
-  std::vector<Ekran> ekranlar() override;
-  std::shared_ptr<ArayuzPenceresi> olustur(PencereAyarlari ayarlar) override;
+  std::vector<Monitor> monitorler() override;
+  std::shared_ptr<Ekran> olustur(EkranAyarlari ayarlar) override;
   void calistir(DonguAyarlari ayarlar) override;
 
   // Posts `is` to the main thread; false once the window has gone (the request is dropped).
@@ -154,7 +154,7 @@ class GorunumTakimi final : public PencereTakimi {
   std::atomic<bool> _son{false};              // the window has been destroyed or closed
 
   // Set by `olustur` on the main thread before the loop, read-only afterwards.
-  std::optional<PencereAyarlari> _pencere;
+  std::optional<EkranAyarlari> _ekran;
   GorunumAyarlari _gorunum;
 
   std::mutex _isleyici_kilidi;

@@ -19,9 +19,9 @@ namespace {
 
 constexpr std::chrono::milliseconds SUREC_BITIS_SURESI{3000};
 
-class SurecPenceresi final : public ArayuzPenceresi {
+class SurecEkrani final : public Ekran {
  public:
-  explicit SurecPenceresi(SurecTakimi& t) : _t(t) {}
+  explicit SurecEkrani(SurecTakimi& t) : _t(t) {}
   bool goster() override { return _t._gonder({SurecTakimi::Tur::GOSTER}); }
   bool onar() override { return _t._gonder({SurecTakimi::Tur::ONAR}); }
   bool gizle() override { return _t._gonder({SurecTakimi::Tur::GIZLE}); }
@@ -37,7 +37,7 @@ class SurecPenceresi final : public ArayuzPenceresi {
 }  // namespace
 
 struct SurecTakimi::Surec {
-  std::unique_ptr<PencereKanali> kanal;
+  std::unique_ptr<EkranKanali> kanal;
   std::thread okuyucu;
   long long oturum = 0;
 };
@@ -69,28 +69,28 @@ bool SurecTakimi::surec_var() const {
   return _surec_var;
 }
 
-std::vector<Ekran> SurecTakimi::ekranlar() {
+std::vector<Monitor> SurecTakimi::monitorler() {
   {
     std::lock_guard<std::mutex> k(_kilit);
-    if (!_son_ekranlar.empty()) return _son_ekranlar;
+    if (!_son_monitorler.empty()) return _son_monitorler;
   }
-  auto satir = _a.ekran_sor ? _a.ekran_sor() : std::nullopt;
+  auto satir = _a.monitor_sor ? _a.monitor_sor() : std::nullopt;
   if (!satir) throw std::runtime_error("ekranlar okunamadı");
-  auto cozum = pencere_iletisi_coz(Satir{*satir, false});
-  auto* ileti = std::get_if<PencereIletisi>(&cozum);
-  if (!ileti || ileti->tur != PencereIletisi::Tur::EKRANLAR || ileti->ekranlar.empty()) {
+  auto cozum = ekran_iletisi_coz(Satir{*satir, false});
+  auto* ileti = std::get_if<EkranIletisi>(&cozum);
+  if (!ileti || ileti->tur != EkranIletisi::Tur::MONITORLER || ileti->monitorler.empty()) {
     throw std::runtime_error("ekran listesi geçersiz");
   }
   std::lock_guard<std::mutex> k(_kilit);
-  _son_ekranlar = ileti->ekranlar;
-  return _son_ekranlar;
+  _son_monitorler = ileti->monitorler;
+  return _son_monitorler;
 }
 
-std::shared_ptr<ArayuzPenceresi> SurecTakimi::olustur(PencereAyarlari ayarlar) {
+std::shared_ptr<Ekran> SurecTakimi::olustur(EkranAyarlari ayarlar) {
   std::lock_guard<std::mutex> k(_kilit);
-  if (_pencere) throw std::logic_error("pencere zaten oluşturuldu");
-  _pencere = std::move(ayarlar);
-  auto p = std::make_shared<SurecPenceresi>(*this);
+  if (_ekran) throw std::logic_error("pencere zaten oluşturuldu");
+  _ekran = std::move(ayarlar);
+  auto p = std::make_shared<SurecEkrani>(*this);
   p->_isleyici = [this](std::function<bool()> isleyici) {
     std::lock_guard<std::mutex> k(_kilit);
     _kapanis = std::move(isleyici);
@@ -112,8 +112,8 @@ void SurecTakimi::calistir(DonguAyarlari ayarlar) {
   bool gizli = true;
   {
     std::lock_guard<std::mutex> k(_kilit);
-    if (!_pencere) throw std::logic_error("pencere oluşturulmadı");
-    gizli = _pencere->gizli;
+    if (!_ekran) throw std::logic_error("pencere oluşturulmadı");
+    gizli = _ekran->gizli;
     if (!gizli) _kuyruk.push_front(Komut{Tur::GOSTER});
   }
   _dongu = std::move(ayarlar);
@@ -201,9 +201,9 @@ void SurecTakimi::_isle(Komut& k) {
       break;
     }
     case Tur::HAZIR:
-      if (_surec && k.oturum == _surec->oturum && !k.ekranlar.empty()) {
+      if (_surec && k.oturum == _surec->oturum && !k.monitorler.empty()) {
         std::lock_guard<std::mutex> kilit(_kilit);
-        _son_ekranlar = k.ekranlar;
+        _son_monitorler = k.monitorler;
       }
       break;
     case Tur::KAPAT_ISTENDI: {
@@ -237,12 +237,12 @@ void SurecTakimi::_isle(Komut& k) {
 }
 
 bool SurecTakimi::_surec_ac() {
-  PencereAyarlari pencere;
+  EkranAyarlari ekran;
   {
     std::lock_guard<std::mutex> k(_kilit);
-    pencere = *_pencere;
+    ekran = *_ekran;
   }
-  std::unique_ptr<PencereKanali> kanal;
+  std::unique_ptr<EkranKanali> kanal;
   try {
     kanal = _a.baslat();
   } catch (const std::exception& e) {
@@ -260,7 +260,7 @@ bool SurecTakimi::_surec_ac() {
     ++_baslatilan;
     _surec_var = true;
   }
-  if (!_surec->kanal->yaz(ac_satiri(_surec->oturum, pencere, *_dongu, _a.kopru_betigi))) {
+  if (!_surec->kanal->yaz(ac_satiri(_surec->oturum, ekran, *_dongu, _a.kopru_betigi))) {
     _surec_bitir();
     return false;
   }
@@ -289,32 +289,32 @@ void SurecTakimi::_oku(Surec* s) {
     }
     bolucu.ekle(parca);
     while (auto satir = bolucu.al()) {
-      auto cozum = pencere_iletisi_coz(*satir);
+      auto cozum = ekran_iletisi_coz(*satir);
       std::string neden;
       if (auto* hata = std::get_if<std::string>(&cozum)) {
         neden = *hata;
       } else {
-        auto& ileti = std::get<PencereIletisi>(cozum);
+        auto& ileti = std::get<EkranIletisi>(cozum);
         switch (ileti.tur) {
-          case PencereIletisi::Tur::HAZIR:
+          case EkranIletisi::Tur::HAZIR:
             if (ileti.oturum != s->oturum) {
               neden = "eski bir oturumun iletisi";
             } else {
-              _gonder({Tur::HAZIR, s->oturum, {}, std::move(ileti.ekranlar)});
+              _gonder({Tur::HAZIR, s->oturum, {}, std::move(ileti.monitorler)});
             }
             break;
-          case PencereIletisi::Tur::CAGRI:
+          case EkranIletisi::Tur::CAGRI:
             _cagri_baslat(s->oturum, ileti.id, std::move(ileti.cagri));
             break;
-          case PencereIletisi::Tur::KAPAT_ISTENDI:
+          case EkranIletisi::Tur::KAPAT_ISTENDI:
             _gonder({Tur::KAPAT_ISTENDI, s->oturum});
             break;
-          case PencereIletisi::Tur::SAYFA_COKTU:
+          case EkranIletisi::Tur::SAYFA_COKTU:
             // The window process reloads the page (or gives up) itself; the log says which.
             _log(cokme_kaydi(ileti.vazgecildi ? CokmeKarari::VAZGEC : CokmeKarari::YENIDEN_YUKLE,
                              CokmeSiniri{}));
             break;
-          case PencereIletisi::Tur::EKRANLAR:
+          case EkranIletisi::Tur::MONITORLER:
             neden = "beklenmeyen tür";
             break;
         }
@@ -330,7 +330,7 @@ void SurecTakimi::_cagri_baslat(long long oturum, long long id, Json cagri) {
   KopruCagrisi kopru;
   {
     std::lock_guard<std::mutex> k(_kilit);
-    if (_pencere) kopru = _pencere->kopru;
+    if (_ekran) kopru = _ekran->kopru;
   }
   _cagrilari_topla(false);
   std::lock_guard<std::mutex> k(_cagri_kilidi);

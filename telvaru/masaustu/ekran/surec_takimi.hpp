@@ -26,9 +26,9 @@
 namespace telvaru {
 
 // The program's end of the connection to one window process.
-class PencereKanali {
+class EkranKanali {
  public:
-  virtual ~PencereKanali() = default;
+  virtual ~EkranKanali() = default;
   // Sends all of `veri`; false when the process has gone (or stopped reading for seconds).
   virtual bool yaz(std::string_view veri) = 0;
   // Waits for the next bytes; empty when the process closed its end or died (or `bitir` ran).
@@ -40,9 +40,9 @@ class PencereKanali {
 
 struct SurecTakimiAyarlari {
   // Starts a window process; throws when it cannot.
-  std::function<std::unique_ptr<PencereKanali>()> baslat;
+  std::function<std::unique_ptr<EkranKanali>()> baslat;
   // Runs the screen query of the window program and gives its one line; nothing on failure.
-  std::function<std::optional<std::string>()> ekran_sor;
+  std::function<std::optional<std::string>()> monitor_sor;
   std::filesystem::path kopru_betigi;        // the bridge script injected into the page
   std::chrono::milliseconds bekleme{60000};  // grace period after a hide
   std::function<void(std::string_view)> log;
@@ -52,15 +52,15 @@ struct SurecTakimiAyarlari {
   int cagri_siniri = 32;
 };
 
-class SurecTakimi final : public PencereTakimi {
+class SurecTakimi final : public EkranTakimi {
  public:
   explicit SurecTakimi(SurecTakimiAyarlari ayarlar);
   ~SurecTakimi() override;
   SurecTakimi(const SurecTakimi&) = delete;
   SurecTakimi& operator=(const SurecTakimi&) = delete;
 
-  std::vector<Ekran> ekranlar() override;
-  std::shared_ptr<ArayuzPenceresi> olustur(PencereAyarlari ayarlar) override;
+  std::vector<Monitor> monitorler() override;
+  std::shared_ptr<Ekran> olustur(EkranAyarlari ayarlar) override;
   void calistir(DonguAyarlari ayarlar) override;
 
   // For tests and measurements: window processes started so far, and whether one runs now.
@@ -69,12 +69,12 @@ class SurecTakimi final : public PencereTakimi {
 
   enum class Tur { GOSTER, ONAR, GIZLE, KUCULT, YOK_ET, HAZIR, KAPAT_ISTENDI, BITTI, CEVAP };
   struct Komut {
-    Komut(Tur t, long long o = 0, std::string s = {}, std::vector<Ekran> e = {})
-        : tur(t), oturum(o), satir(std::move(s)), ekranlar(std::move(e)) {}
+    Komut(Tur t, long long o = 0, std::string s = {}, std::vector<Monitor> e = {})
+        : tur(t), oturum(o), satir(std::move(s)), monitorler(std::move(e)) {}
     Tur tur;
     long long oturum = 0;
     std::string satir;  // CEVAP: the answer line
-    std::vector<Ekran> ekranlar;
+    std::vector<Monitor> monitorler;
   };
   // Queues a command for the loop; false once the window has been destroyed.
   bool _gonder(Komut k);
@@ -93,13 +93,13 @@ class SurecTakimi final : public PencereTakimi {
 
   mutable std::mutex _kilit;
   std::condition_variable _uyan;
-  std::deque<Komut> _kuyruk;                // guarded by _kilit
-  bool _bitti = false;                      // guarded by _kilit: destroyed or closed
-  std::function<bool()> _kapanis;           // guarded by _kilit
-  std::optional<PencereAyarlari> _pencere;  // guarded by _kilit
-  std::vector<Ekran> _son_ekranlar;         // guarded by _kilit
-  int _baslatilan = 0;                      // guarded by _kilit
-  bool _surec_var = false;                  // guarded by _kilit
+  std::deque<Komut> _kuyruk;             // guarded by _kilit
+  bool _bitti = false;                   // guarded by _kilit: destroyed or closed
+  std::function<bool()> _kapanis;        // guarded by _kilit
+  std::optional<EkranAyarlari> _ekran;   // guarded by _kilit
+  std::vector<Monitor> _son_monitorler;  // guarded by _kilit
+  int _baslatilan = 0;                   // guarded by _kilit
+  bool _surec_var = false;               // guarded by _kilit
 
   // Owned by the loop's thread.
   std::optional<DonguAyarlari> _dongu;

@@ -160,7 +160,7 @@ bool dosya_var(const std::filesystem::path& yol) {
 }  // namespace
 
 struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
-  GorunumAyarlari a;
+  WebViewAyarlari a;
   std::filesystem::path yukleyici_yolu;        // WebView2Loader.dll beside the program
   std::vector<std::filesystem::path> adaylar;  // the runtime's own library, best first
   OrtamOlusturFn yukleyici = nullptr;          // found at the first show
@@ -261,7 +261,7 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
           }
           return S_OK;
         });
-    const HRESULT h = ortam->CreateCoreWebView2Controller(a.pencere, bitti);
+    const HRESULT h = ortam->CreateCoreWebView2Controller(a.ekran, bitti);
     bitti->Release();
     if (FAILED(h)) {
       yolda = false;
@@ -409,11 +409,11 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
   void boyutla() {
     if (!denetci) return;
     RECT alan{};
-    if (::GetClientRect(a.pencere, &alan)) denetci->put_Bounds(alan);
+    if (::GetClientRect(a.ekran, &alan)) denetci->put_Bounds(alan);
   }
 };
 
-Gorunum::Gorunum(GorunumAyarlari ayarlar) : _ic(std::make_shared<Ic>()) {
+Gorunum::Gorunum(WebViewAyarlari ayarlar) : _ic(std::make_shared<Ic>()) {
   _ic->a = std::move(ayarlar);
   const std::u8string klasor = _ic->a.sayfa.parent_path().generic_u8string();
   _ic->klasor.assign(klasor.begin(), klasor.end());

@@ -21,8 +21,8 @@
 
 namespace telvaru::webview {
 
-struct GorunumAyarlari {
-  HWND pencere = nullptr;
+struct WebViewAyarlari {
+  HWND ekran = nullptr;
   std::filesystem::path sayfa;  // the page file
   std::string kopru_betigi;     // the script injected at document creation
   std::filesystem::path depo;   // the user data folder
@@ -37,7 +37,7 @@ struct GorunumAyarlari {
 
 class Gorunum {
  public:
-  explicit Gorunum(GorunumAyarlari ayarlar);
+  explicit Gorunum(WebViewAyarlari ayarlar);
   ~Gorunum();
   Gorunum(const Gorunum&) = delete;
   Gorunum& operator=(const Gorunum&) = delete;

@@ -14,6 +14,6 @@ void Tepsi::bildir(const std::string&, const std::string&) {}
 
 void Tepsi::kaldir() {}
 
-void Tepsi::pencere_gorunur(bool) {}
+void Tepsi::ekran_gorunur(bool) {}
 
 }  // namespace telvaru

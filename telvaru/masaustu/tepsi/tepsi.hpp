@@ -1,7 +1,7 @@
 // The tray or menu-bar icon: the interface `Tepsi`, which is also the do-nothing icon of systems
-// that have none, and the factory `olustur` that gives the icon of this system. The icon carries a
-// two-entry menu (show the window, quit) and a tooltip; the lifecycle installs it once the window
-// loop runs and removes it in its one-time clean-up.
+// that have none, and the factory `tepsi_olustur` that gives the icon of this system. The icon
+// carries a two-entry menu (show the window, quit) and a tooltip; the lifecycle installs it once
+// the window loop runs and removes it in its one-time clean-up.
 #pragma once
 
 #include <filesystem>
@@ -33,7 +33,7 @@ class Tepsi {
   // Removes the icon; callable from any thread, also from one of the icon's own menu actions.
   virtual void kaldir();
   // The window was shown (true) or hidden (false): on macOS the Dock presence follows it.
-  virtual void pencere_gorunur(bool gorunur);
+  virtual void ekran_gorunur(bool gorunur);
 
   // The system is shutting down (macOS power-off announcement); set before `kur`.
   Islem sistem_kapaniyor;
@@ -49,7 +49,7 @@ class Tepsi {
 };
 
 // The icon of this system, built with the lifecycle's show and quit operations and the image.
-std::unique_ptr<Tepsi> olustur(Tepsi::Islem goster, Tepsi::Islem cikis,
-                               std::filesystem::path simge_yolu);
+std::unique_ptr<Tepsi> tepsi_olustur(Tepsi::Islem goster, Tepsi::Islem cikis,
+                                     std::filesystem::path simge_yolu);
 
 }  // namespace telvaru

@@ -68,7 +68,7 @@ class MacTepsi final : public Tepsi {
     _ana([this] { _birak(); });
   }
 
-  void pencere_gorunur(bool gorunur) override {
+  void ekran_gorunur(bool gorunur) override {
     _ana([gorunur] {
       if (gorunur) {
         [NSApp setActivationPolicy:NSApplicationActivationPolicyRegular];
@@ -163,8 +163,8 @@ class MacTepsi final : public Tepsi {
   IsKuyrugu _isler{"tepsi"};  // the menu's actions; guards itself
 };
 
-std::unique_ptr<Tepsi> olustur(Tepsi::Islem goster, Tepsi::Islem cikis,
-                               std::filesystem::path simge_yolu) {
+std::unique_ptr<Tepsi> tepsi_olustur(Tepsi::Islem goster, Tepsi::Islem cikis,
+                                     std::filesystem::path simge_yolu) {
   return std::make_unique<MacTepsi>(std::move(goster), std::move(cikis), std::move(simge_yolu));
 }
 

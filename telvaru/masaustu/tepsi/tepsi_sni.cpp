@@ -1,8 +1,8 @@
 // The Linux tray icon's life: its thread "tepsi" with its own GLib loop, the connection to the
 // session bus, the registration with the StatusNotifierWatcher (whenever a watcher comes, for the
 // whole session: a panel that starts late, or again), notices through
-// org.freedesktop.Notifications, and the removal from any thread. Also the factory `olustur` of
-// Linux.
+// org.freedesktop.Notifications, and the removal from any thread. Also the factory `tepsi_olustur`
+// of Linux.
 #include "telvaru/masaustu/tepsi/tepsi_sni.hpp"
 
 #include <pthread.h>
@@ -423,8 +423,8 @@ void SniTepsi::kaldir() {
   if (is.joinable()) is.join();
 }
 
-std::unique_ptr<Tepsi> olustur(Tepsi::Islem goster, Tepsi::Islem cikis,
-                               std::filesystem::path simge_yolu) {
+std::unique_ptr<Tepsi> tepsi_olustur(Tepsi::Islem goster, Tepsi::Islem cikis,
+                                     std::filesystem::path simge_yolu) {
   return std::make_unique<SniTepsi>(std::move(goster), std::move(cikis), std::move(simge_yolu),
                                     oturum_veri_yolu());
 }

@@ -83,7 +83,7 @@ class WindowsTepsi final : public Tepsi {
 
   void bildir(const std::string& baslik, const std::string& metin) override {
     std::lock_guard<std::mutex> k(_kilit);
-    if (!_pencere) return;
+    if (!_hwnd) return;
     NOTIFYICONDATAW v = _veri();
     v.uFlags = NIF_INFO;
     v.dwInfoFlags = NIIF_INFO;
@@ -100,7 +100,7 @@ class WindowsTepsi final : public Tepsi {
     }
     {
       std::lock_guard<std::mutex> k(_kilit);
-      if (_pencere) ::PostMessageW(_pencere, KALDIR_ILETISI, 0, 0);
+      if (_hwnd) ::PostMessageW(_hwnd, KALDIR_ILETISI, 0, 0);
     }
     if (_is.joinable()) _is.join();
   }
@@ -109,7 +109,7 @@ class WindowsTepsi final : public Tepsi {
   NOTIFYICONDATAW _veri() const {
     NOTIFYICONDATAW v{};
     v.cbSize = sizeof(v);
-    v.hWnd = _pencere;
+    v.hWnd = _hwnd;
     v.uID = SIMGE_KIMLIGI;
     return v;
   }
@@ -128,11 +128,11 @@ class WindowsTepsi final : public Tepsi {
     HWND p = nullptr;
     {
       std::lock_guard<std::mutex> k(_kilit);
-      if (!_pencere) return;
+      if (!_hwnd) return;
       NOTIFYICONDATAW v = _veri();
       ::Shell_NotifyIconW(NIM_DELETE, &v);
-      p = _pencere;
-      _pencere = nullptr;
+      p = _hwnd;
+      _hwnd = nullptr;
     }
     ::DestroyWindow(p);
   }
@@ -146,7 +146,7 @@ class WindowsTepsi final : public Tepsi {
     ::SetMenuDefaultItem(menu, KOMUT_GOSTER, FALSE);
     POINT yer{};
     ::GetCursorPos(&yer);
-    HWND p = _pencere;
+    HWND p = _hwnd;
     // The menu closes when the user clicks elsewhere only while its owner is in front.
     ::SetForegroundWindow(p);
     const UINT secim = static_cast<UINT>(::TrackPopupMenu(
@@ -195,7 +195,7 @@ class WindowsTepsi final : public Tepsi {
       }
       if (ileti == t->_gorev_cubugu && t->_gorev_cubugu != 0) {
         std::lock_guard<std::mutex> k(t->_kilit);
-        if (t->_pencere) t->_ekle();  // Explorer restarted and forgot its icons
+        if (t->_hwnd) t->_ekle();  // Explorer restarted and forgot its icons
         return 0;
       }
       if (ileti == WM_DESTROY) {
@@ -226,9 +226,9 @@ class WindowsTepsi final : public Tepsi {
     bool tamam = false;
     if (p) {
       std::lock_guard<std::mutex> k(_kilit);
-      _pencere = p;
+      _hwnd = p;
       tamam = _ekle();
-      if (!tamam) _pencere = nullptr;
+      if (!tamam) _hwnd = nullptr;
     }
     if (!tamam) {
       if (p) ::DestroyWindow(p);
@@ -248,16 +248,16 @@ class WindowsTepsi final : public Tepsi {
   }
 
   std::thread _is;
-  std::mutex _kilit;        // guards _pencere (read by bildir and kaldir on other threads)
-  HWND _pencere = nullptr;  // the icon's window; set and cleared on the icon's thread
-  HICON _simge = nullptr;   // owned by the icon's thread
-  UINT _gorev_cubugu = 0;   // the "TaskbarCreated" message
+  std::mutex _kilit;       // guards _pencere (read by bildir and kaldir on other threads)
+  HWND _hwnd = nullptr;    // the icon's window; set and cleared on the icon's thread
+  HICON _simge = nullptr;  // owned by the icon's thread
+  UINT _gorev_cubugu = 0;  // the "TaskbarCreated" message
 };
 
 }  // namespace
 
-std::unique_ptr<Tepsi> olustur(Tepsi::Islem goster, Tepsi::Islem cikis,
-                               std::filesystem::path simge_yolu) {
+std::unique_ptr<Tepsi> tepsi_olustur(Tepsi::Islem goster, Tepsi::Islem cikis,
+                                     std::filesystem::path simge_yolu) {
   return std::make_unique<WindowsTepsi>(std::move(goster), std::move(cikis), std::move(simge_yolu));
 }
 
