@@ -61,10 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         Durum{R"({"tur":"hazir"})", std::nullopt, "oturumu geçersiz"},
         Durum{R"({"tur":"hazir","oturum":1,"ekranlar":[[0,600]]})", std::nullopt,
               "ekran listesi geçersiz"},
-        Durum{R"({"tur":"ekranlar","ekranlar":[[800]]})", std::nullopt,
-              "ekran listesi geçersiz"},
-        Durum{R"({"tur":"ekranlar","ekranlar":{"a":1}})", std::nullopt,
-              "ekran listesi geçersiz"}));
+        Durum{R"({"tur":"ekranlar","ekranlar":[[800]]})", std::nullopt, "ekran listesi geçersiz"},
+        Durum{R"({"tur":"ekranlar","ekranlar":{"a":1}})", std::nullopt, "ekran listesi geçersiz"}));
 
 TEST(EkranProtokolu, SayfaCokmesininKarari) {
   for (const bool vazgecildi : {false, true}) {
