@@ -1,6 +1,7 @@
 // The bridge between the page and the program, injected by the window shell at document start.
 // It defines window.telvaru.cagir(islem, ...argumanlar), which answers a Promise of the program's
-// answer object and never rejects: a transport failure resolves to the "no connection" answer.
+// answer and never rejects: a transport failure resolves to null, which the page's bridge client
+// (kopru_istemci.js, the one holder of the "no connection" text) turns into that answer.
 // Each call is posted as JSON {id, cagri}. In the WebKit shells (WebKitGTK on Linux, WKWebView on
 // macOS) it goes to the message handler "telvaru" and the shell hands the answer back through
 // window.__telvaru_cevap(id, cevap); in WebView2 (Windows) it goes through
@@ -10,7 +11,6 @@
   "use strict";
   if (window.__telvaru_cevap) return;
 
-  const BAGLANTI_YOK = { ok: false, mesaj: "Programla bağlantı kurulamadı." };
   const bekleyenler = new Map();
   let sonraki = 1;
 
@@ -32,7 +32,7 @@
       const coz = bekleyenler.get(id);
       if (!coz) return;
       bekleyenler.delete(id);
-      coz(cevap && typeof cevap === "object" ? cevap : BAGLANTI_YOK);
+      coz(cevap && typeof cevap === "object" ? cevap : null);
     },
     writable: false,
     configurable: false,
@@ -54,7 +54,7 @@
           gonder(JSON.stringify({ id: id, cagri: [islem, ...argumanlar] }));
         } catch (e) {
           bekleyenler.delete(id);
-          coz(BAGLANTI_YOK);
+          coz(null);
         }
       });
     },
