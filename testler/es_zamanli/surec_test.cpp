@@ -232,6 +232,12 @@ TEST_F(SurecTest, BaslatBeklemezVeZombiBirakmaz) {
   EXPECT_EQ(bekle_oku("son"), "bitti dedi");
 }
 
+// A pipe whose ends close on exec, as every descriptor of the program.
+bool boru_ac(int boru[2]) {
+  if (::pipe(boru) != 0) return false;
+  return ::fcntl(boru[0], F_SETFD, FD_CLOEXEC) == 0 && ::fcntl(boru[1], F_SETFD, FD_CLOEXEC) == 0;
+}
+
 // The one spawner (the window process's and every tool's) starts the child with an empty signal
 // mask and default signal handling, whatever the starting thread blocks or ignores: here SIGTERM
 // blocked and SIGPIPE ignored, as in the program while its end request is caught.
@@ -248,11 +254,13 @@ TEST_F(SurecTest, DogurulanCocukBosMaskeVeVarsayilanSinyallerleBaslar) {
   struct sigaction eski_pipe {};
   ASSERT_EQ(::sigaction(SIGPIPE, &yok, &eski_pipe), 0);
   int boru[2];
-  ASSERT_EQ(::pipe2(boru, O_CLOEXEC), 0);
+  ASSERT_TRUE(boru_ac(boru));
   std::optional<Cocuk> cocuk;
   try {
-    cocuk = surec_dogur({"/bin/sh", "-c", "grep -E '^Sig(Blk|Ign):' /proc/self/status"},
-                        {{boru[1], 1}}, SurecGrubu::BIZIM);
+    // grep itself, not through a shell: the shell empties its own mask at start.
+    const std::string grep = fs::exists("/usr/bin/grep") ? "/usr/bin/grep" : "/bin/grep";
+    cocuk = surec_dogur({grep, "-E", "^Sig(Blk|Ign):", "/proc/self/status"}, {{boru[1], 1}},
+                        SurecGrubu::BIZIM);
   } catch (const SurecHatasi& h) {
     ADD_FAILURE() << h.what();
   }
@@ -289,13 +297,14 @@ TEST_F(SurecTest, DogurulanCocukBosMaskeVeVarsayilanSinyallerleBaslar) {
 // target (where a plain dup2 would keep close-on-exec and the child would find it closed).
 TEST_F(SurecTest, DogurulanCocugaTanimlayicilarHedeflerindeVerilir) {
   int boru[2];
-  ASSERT_EQ(::pipe2(boru, O_CLOEXEC), 0);
+  ASSERT_TRUE(boru_ac(boru));
   int ayni = -1;  // a free single-digit number (the shell's redirections know no more)
   for (int n = 9; n >= 4 && ayni < 0; --n) {
     if (::fcntl(n, F_GETFD) < 0) ayni = n;
   }
   ASSERT_GE(ayni, 0) << "no free descriptor in 4..9";
-  ASSERT_EQ(::dup3(boru[1], ayni, O_CLOEXEC), ayni);
+  ASSERT_EQ(::dup2(boru[1], ayni), ayni);
+  ASSERT_EQ(::fcntl(ayni, F_SETFD, FD_CLOEXEC), 0);
   std::string cikti;
   {
     Cocuk cocuk = surec_dogur({"/bin/sh", "-c", "echo bir; echo iki >&" + std::to_string(ayni)},
