@@ -6,10 +6,14 @@
 //   --ekranlar      prints the screens' sizes as one protocol line and ends;
 //   TELVARU_OTOMASYON=1 (and no --soket)   for tests only: WebKitWebDriver may drive the window,
 //                 standalone, without the program and without the bridge.
+// Every line is read and written by the protocol's typed code (ekran_protokolu.hpp), and every
+// GLib callback that runs our code has one boundary that logs what failed and lets the window go
+// on (sinirda, gorunum_gtk.hpp).
 #include "telvaru/kopru/konsol.hpp"
 #include "telvaru/kopru/kopru_iletisi.hpp"
 #include "telvaru/masaustu/ekran/ekran_protokolu.hpp"
 #include "telvaru/ortak/json.hpp"
+#include "telvaru/platform/program_yeri.hpp"
 #include "uygulama/gorunum_gtk.hpp"
 
 #include <glib-unix.h>
@@ -25,6 +29,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #ifndef TELVARU_KAYNAK_KLASORU
 #define TELVARU_KAYNAK_KLASORU ""
@@ -32,9 +37,9 @@
 
 namespace {
 
-using telvaru::Json;
 using telvaru::gtk::Gorunum;
 using telvaru::gtk::GtkGorunumAyarlari;
+using telvaru::gtk::sinirda;
 
 struct Durum {
   int soket = -1;
@@ -61,9 +66,9 @@ gboolean bellegi_birak(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
-void yaz(const Json& ileti) {
+// Sends one line written by the protocol's writer (ekran_protokolu.hpp).
+void yaz(const std::string& satir) {
   if (d.soket < 0) return;
-  const std::string satir = telvaru::json_tek_satir(ileti) + "\n";
   std::string_view kalan(satir);
   while (!kalan.empty()) {
     const auto n = ::send(d.soket, kalan.data(), kalan.size(), MSG_NOSIGNAL);
@@ -76,8 +81,8 @@ void yaz(const Json& ileti) {
   }
 }
 
-Json monitorler() {
-  Json liste = Json::array();
+std::vector<telvaru::Monitor> monitorler() {
+  std::vector<telvaru::Monitor> liste;
   GdkDisplay* gosterim = gdk_display_get_default();
   if (!gosterim) return liste;
   GdkMonitor* birincil = gdk_display_get_primary_monitor(gosterim);
@@ -85,7 +90,7 @@ Json monitorler() {
   auto ekle = [&](GdkMonitor* m) {
     GdkRectangle r;
     gdk_monitor_get_geometry(m, &r);
-    if (r.width > 0 && r.height > 0) liste.push_back(Json::array({r.width, r.height}));
+    if (r.width > 0 && r.height > 0) liste.push_back(telvaru::Monitor{r.width, r.height});
   };
   if (birincil) ekle(birincil);
   for (int i = 0; i < n; ++i) {
@@ -126,20 +131,7 @@ void kopru_iletisi_isle(const std::string& metin) {
     return;
   }
   if (d.olcum && istek.islem == "durum") d.durum_cagrilari.insert(istek.id);
-  yaz(Json{{"tur", "cagri"}, {"id", istek.id}, {"cagri", std::move(istek.cagri)}});
-}
-
-// The GLib callbacks' one boundary: what fails in handling one message is logged, and the window
-// goes on.
-template <typename F>
-void sinirda(const char* ne, F&& is) {
-  try {
-    is();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "telvaru-pencere: %s işlenemedi: %s\n", ne, e.what());
-  } catch (...) {
-    std::fprintf(stderr, "telvaru-pencere: %s işlenemedi\n", ne);
-  }
+  yaz(telvaru::cagri_satiri(istek.id, istek.cagri));
 }
 
 void kopru_iletisi(const std::string& metin) {
@@ -147,9 +139,9 @@ void kopru_iletisi(const std::string& metin) {
 }
 
 // The page's web process ended unexpectedly; the view has reloaded the page or given up.
-void sayfa_coktu(telvaru::CokmeKarari karar) {
+void sayfa_coktu_isle(telvaru::CokmeKarari karar) {
   const bool vazgecildi = karar == telvaru::CokmeKarari::VAZGEC;
-  yaz(Json{{"tur", "sayfa_coktu"}, {"vazgecildi", vazgecildi}});
+  yaz(telvaru::sayfa_coktu_satiri(vazgecildi));
   // The dead page's calls get no answer there; a reloaded page's first drawn status is measured.
   d.durum_cagrilari.clear();
   if (d.olcum) {
@@ -158,13 +150,19 @@ void sayfa_coktu(telvaru::CokmeKarari karar) {
   }
 }
 
+void sayfa_coktu(telvaru::CokmeKarari karar) {
+  sinirda("sayfanın çökmesi", [&] { sayfa_coktu_isle(karar); });
+}
+
 gboolean kapat_istendi(GtkWidget*, GdkEvent*, gpointer) {
-  if (d.olcum) olcum_yaz("kapat_istendi");
-  if (d.soket >= 0) {
-    yaz(Json{{"tur", "kapat_istendi"}});
-  } else {
-    gtk_main_quit();
-  }
+  sinirda("kapatma isteği", [] {
+    if (d.olcum) olcum_yaz("kapat_istendi");
+    if (d.soket >= 0) {
+      yaz(telvaru::kapat_istendi_satiri());
+    } else {
+      gtk_main_quit();
+    }
+  });
   return TRUE;  // the program decides: hide, minimise or end
 }
 
@@ -173,44 +171,31 @@ gboolean cizildi(GtkWidget*, GdkFrameClock*, gpointer) {
   return G_SOURCE_REMOVE;
 }
 
+void yukleme_degisti(WebKitWebView*, WebKitLoadEvent olay, gpointer) {
+  sinirda("sayfa yüklemesi", [&] {
+    if (olay != WEBKIT_LOAD_FINISHED) return;
+    g_timeout_add_seconds(2, bellegi_birak, nullptr);
+    if (d.olcum) olcum_yaz("sayfa_yuklendi");
+  });
+}
+
 void ac(const telvaru::AcIletisi& j) {
   if (d.gorunum) return;
   if (d.olcum) olcum_yaz("ac");
+  const auto ekranlar = monitorler();
   GtkGorunumAyarlari a;
-  a.baslik = j.baslik;
-  a.sayfa = j.sayfa;
+  a.ac = j;
+  telvaru::boyutu_sigdir(a.ac, ekranlar);
   a.kopru_betigi = dosya_oku(j.kopru);
   if (a.kopru_betigi.empty()) std::fprintf(stderr, "telvaru-pencere: köprü betiği okunamadı\n");
-  a.izinli_klasor = klasoru(a.sayfa);
-  a.genislik = j.genislik;
-  a.yukseklik = j.yukseklik;
-  a.en_az_genislik = j.en_az_genislik;
-  a.en_az_yukseklik = j.en_az_yukseklik;
-  a.arka_renk = j.arka_renk;
-  a.metin_secimi = j.metin_secimi;
-  a.gizli_mod = j.gizli_mod;
-  a.depo = j.depo;
-  a.hata_ayiklama = j.hata_ayiklama;
-  a.simge = j.simge;
+  a.izinli_klasor = klasoru(j.sayfa);
   d.oturum = j.oturum;
   d.gorunum = std::make_unique<Gorunum>(std::move(a), kopru_iletisi, sayfa_coktu);
   d.gorunum->olustur();
   g_signal_connect(d.gorunum->ekran(), "delete-event", G_CALLBACK(kapat_istendi), nullptr);
-  g_signal_connect(d.gorunum->gorunum(), "load-changed",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent olay, gpointer) {
-                     if (olay == WEBKIT_LOAD_FINISHED)
-                       g_timeout_add_seconds(2, bellegi_birak, nullptr);
-                   }),
-                   nullptr);
-  if (d.olcum) {
-    olcum_yaz("pencere_olustu");
-    g_signal_connect(d.gorunum->gorunum(), "load-changed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent olay, gpointer) {
-                       if (olay == WEBKIT_LOAD_FINISHED) olcum_yaz("sayfa_yuklendi");
-                     }),
-                     nullptr);
-  }
-  yaz(Json{{"tur", "hazir"}, {"oturum", d.oturum}, {"ekranlar", monitorler()}});
+  g_signal_connect(d.gorunum->gorunum(), "load-changed", G_CALLBACK(yukleme_degisti), nullptr);
+  if (d.olcum) olcum_yaz("pencere_olustu");
+  yaz(telvaru::hazir_satiri(d.oturum, ekranlar));
 }
 
 void isle(const telvaru::Satir& satir) {
@@ -263,7 +248,7 @@ void isle(const telvaru::Satir& satir) {
   }
 }
 
-gboolean soket_hazir(gint fd, GIOCondition, gpointer) {
+gboolean soket_oku(gint fd) {
   char tampon[65536];
   const auto n = ::recv(fd, tampon, sizeof tampon, MSG_DONTWAIT);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return G_SOURCE_CONTINUE;
@@ -279,17 +264,22 @@ gboolean soket_hazir(gint fd, GIOCondition, gpointer) {
   return G_SOURCE_CONTINUE;
 }
 
+gboolean soket_hazir(gint fd, GIOCondition, gpointer) {
+  gboolean devam = G_SOURCE_CONTINUE;
+  sinirda("programın satırları", [&] { devam = soket_oku(fd); });
+  return devam;
+}
+
 // Automation: the page's folder, the window created when the driver's session asks for a view.
 std::string otomasyon_klasoru() {
   if (const char* k = std::getenv("TELVARU_ARAYUZ"); k && *k) return k;
-  gchar* program = g_file_read_link("/proc/self/exe", nullptr);
-  std::string yan = program ? klasoru(program) + "/arayuz" : std::string();
-  g_free(program);
+  const auto program = telvaru::platform::program_klasoru();
+  const std::string yan = program.empty() ? std::string() : (program / "arayuz").string();
   if (!yan.empty() && g_file_test(yan.c_str(), G_FILE_TEST_IS_DIR)) return yan;
   return std::string(TELVARU_KAYNAK_KLASORU) + "/arayuz";
 }
 
-WebKitWebView* otomasyon_gorunumu(WebKitAutomationSession*, gpointer) {
+WebKitWebView* otomasyon_gorunumu_ac() {
   if (!d.gorunum->gorunum()) {
     d.gorunum->olustur();
     g_signal_connect(d.gorunum->ekran(), "delete-event", G_CALLBACK(kapat_istendi), nullptr);
@@ -300,13 +290,23 @@ WebKitWebView* otomasyon_gorunumu(WebKitAutomationSession*, gpointer) {
   return d.gorunum->gorunum();
 }
 
-void otomasyon_basladi(WebKitWebContext*, WebKitAutomationSession* oturum, gpointer) {
+WebKitWebView* otomasyon_gorunumu(WebKitAutomationSession*, gpointer) {
+  WebKitWebView* gorunum = nullptr;
+  sinirda("otomasyonun görünüm isteği", [&] { gorunum = otomasyon_gorunumu_ac(); });
+  return gorunum;
+}
+
+void otomasyon_oturumu(WebKitAutomationSession* oturum) {
   WebKitApplicationInfo* bilgi = webkit_application_info_new();
   webkit_application_info_set_name(bilgi, "telvaru-pencere");
   webkit_application_info_set_version(bilgi, 1, 0, 0);
   webkit_automation_session_set_application_info(oturum, bilgi);
   webkit_application_info_unref(bilgi);
   g_signal_connect(oturum, "create-web-view", G_CALLBACK(otomasyon_gorunumu), nullptr);
+}
+
+void otomasyon_basladi(WebKitWebContext*, WebKitAutomationSession* oturum, gpointer) {
+  sinirda("otomasyon oturumu", [&] { otomasyon_oturumu(oturum); });
 }
 
 }  // namespace
@@ -328,9 +328,7 @@ int main(int argc, char** argv) {
   }
   if (monitor_sorusu) {
     if (!gdk_init_check(&argc, &argv)) return 1;
-    std::printf(
-        "%s\n",
-        telvaru::json_tek_satir(Json{{"tur", "ekranlar"}, {"ekranlar", monitorler()}}).c_str());
+    std::fputs(telvaru::monitorler_satiri(monitorler()).c_str(), stdout);
     return 0;
   }
   const char* otomasyon = std::getenv("TELVARU_OTOMASYON");
@@ -351,7 +349,7 @@ int main(int argc, char** argv) {
   if (otomasyon_acik) {
     GtkGorunumAyarlari a;
     a.izinli_klasor = otomasyon_klasoru();
-    a.gizli_mod = true;
+    a.ac.gizli_mod = true;
     a.otomasyon = true;
     d.gorunum = std::make_unique<Gorunum>(std::move(a), kopru_iletisi);
     g_signal_connect(d.gorunum->baglam(), "automation-started", G_CALLBACK(otomasyon_basladi),

@@ -22,9 +22,8 @@ constexpr const char* SUZGEC_KURALLARI = R"([
   {"trigger": {"url-filter": "^data:"}, "action": {"type": "ignore-previous-rules"}}
 ])";
 
-gboolean politika_karari(WebKitWebView*, WebKitPolicyDecision* karar, WebKitPolicyDecisionType tur,
-                         gpointer veri) {
-  auto* g = static_cast<Gorunum*>(veri);
+gboolean politika_karari_ver(Gorunum* g, WebKitPolicyDecision* karar,
+                             WebKitPolicyDecisionType tur) {
   if (tur != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
       tur != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     return FALSE;
@@ -40,12 +39,27 @@ gboolean politika_karari(WebKitWebView*, WebKitPolicyDecision* karar, WebKitPoli
   return FALSE;
 }
 
+gboolean politika_karari(WebKitWebView*, WebKitPolicyDecision* karar, WebKitPolicyDecisionType tur,
+                         gpointer veri) {
+  gboolean sonuc = TRUE;
+  bool verildi = false;
+  sinirda("gezinme kararı", [&] {
+    sonuc = politika_karari_ver(static_cast<Gorunum*>(veri), karar, tur);
+    verildi = true;
+  });
+  if (!verildi) {
+    // A decision that failed halfway is no permission.
+    webkit_policy_decision_ignore(karar);
+    return TRUE;
+  }
+  return sonuc;
+}
+
 GtkWidget* yeni_pencere_istegi(WebKitWebView*, WebKitNavigationAction*, gpointer) {
   return nullptr;  // the page never opens windows
 }
 
-void kopru_iletisi(WebKitUserContentManager*, WebKitJavascriptResult* sonuc, gpointer veri) {
-  auto* g = static_cast<Gorunum*>(veri);
+void kopru_iletisi_al(Gorunum* g, WebKitJavascriptResult* sonuc) {
   // Only our own page reaches the program: the script is injected there alone, and a post that
   // arrives while another document or the blank page is shown is dropped.
   if (!g->kopru_izinli(webkit_web_view_get_uri(g->gorunum()))) {
@@ -61,9 +75,13 @@ void kopru_iletisi(WebKitUserContentManager*, WebKitJavascriptResult* sonuc, gpo
   }
 }
 
+void kopru_iletisi(WebKitUserContentManager*, WebKitJavascriptResult* sonuc, gpointer veri) {
+  sinirda("köprü iletisi", [&] { kopru_iletisi_al(static_cast<Gorunum*>(veri), sonuc); });
+}
+
 void web_sureci_bitti(WebKitWebView*, WebKitWebProcessTerminationReason neden, gpointer veri) {
   if (neden == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // our own doing
-  static_cast<Gorunum*>(veri)->surec_bitti();
+  sinirda("sayfa sürecinin sonu", [&] { static_cast<Gorunum*>(veri)->surec_bitti(); });
 }
 
 GdkRGBA renk(const std::string& metin) {
@@ -86,11 +104,11 @@ Gorunum::Gorunum(GtkGorunumAyarlari a, KopruIletisi k, SayfaCokmesi c)
   }
 
   WebKitWebsiteDataManager* veri = nullptr;
-  if (ayarlar.gizli_mod || ayarlar.depo.empty()) {
+  if (ayarlar.ac.gizli_mod || ayarlar.ac.depo.empty()) {
     veri = webkit_website_data_manager_new_ephemeral();
   } else {
-    const std::string onbellek = ayarlar.depo + "/onbellek";
-    veri = webkit_website_data_manager_new("base-data-directory", ayarlar.depo.c_str(),
+    const std::string onbellek = ayarlar.ac.depo + "/onbellek";
+    veri = webkit_website_data_manager_new("base-data-directory", ayarlar.ac.depo.c_str(),
                                            "base-cache-directory", onbellek.c_str(), nullptr);
   }
   _baglam = webkit_web_context_new_with_website_data_manager(veri);
@@ -147,9 +165,9 @@ void Gorunum::_suzgec_kur(WebKitUserContentManager* icerik) {
   // The compiled filter is kept in the storage folder, under a name that changes with the rules,
   // so only the first window of a data folder compiles it; without storage it goes to a
   // temporary folder that is removed again.
-  const bool gecici = ayarlar.gizli_mod || ayarlar.depo.empty();
+  const bool gecici = ayarlar.ac.gizli_mod || ayarlar.ac.depo.empty();
   char* klasor = gecici ? g_dir_make_tmp("telvaru-suzgec-XXXXXX", nullptr)
-                        : g_build_filename(ayarlar.depo.c_str(), "suzgec", nullptr);
+                        : g_build_filename(ayarlar.ac.depo.c_str(), "suzgec", nullptr);
   if (!klasor) return;
   const std::string_view metin(SUZGEC_KURALLARI);
   const std::string ad = "telvaru-" + std::to_string(std::hash<std::string_view>{}(metin));
@@ -221,7 +239,7 @@ void Gorunum::olustur() {
     g_signal_connect(icerik, "script-message-received::telvaru", G_CALLBACK(kopru_iletisi), this);
     webkit_user_content_manager_register_script_message_handler(icerik, "telvaru");
   }
-  if (!ayarlar.metin_secimi) {
+  if (!ayarlar.ac.metin_secimi) {
     WebKitUserStyleSheet* stil = webkit_user_style_sheet_new(
         "* { -webkit-user-select: none; user-select: none; }",
         WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
@@ -230,8 +248,8 @@ void Gorunum::olustur() {
   }
 
   WebKitSettings* ayar = webkit_settings_new();
-  webkit_settings_set_enable_developer_extras(ayar, ayarlar.hata_ayiklama);
-  webkit_settings_set_enable_write_console_messages_to_stdout(ayar, ayarlar.hata_ayiklama);
+  webkit_settings_set_enable_developer_extras(ayar, ayarlar.ac.hata_ayiklama);
+  webkit_settings_set_enable_write_console_messages_to_stdout(ayar, ayarlar.ac.hata_ayiklama);
   webkit_settings_set_javascript_can_open_windows_automatically(ayar, FALSE);
   webkit_settings_set_allow_file_access_from_file_urls(ayar, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(ayar, FALSE);
@@ -242,23 +260,24 @@ void Gorunum::olustur() {
       ayar, "is-controlled-by-automation", ayarlar.otomasyon ? TRUE : FALSE, nullptr));
   g_object_unref(icerik);
   g_object_unref(ayar);
-  const GdkRGBA arka = renk(ayarlar.arka_renk);
+  const GdkRGBA arka = renk(ayarlar.ac.arka_renk);
   webkit_web_view_set_background_color(_gorunum, &arka);
   g_signal_connect(_gorunum, "decide-policy", G_CALLBACK(politika_karari), this);
   g_signal_connect(_gorunum, "create", G_CALLBACK(yeni_pencere_istegi), this);
   g_signal_connect(_gorunum, "web-process-terminated", G_CALLBACK(web_sureci_bitti), this);
 
   _ekran = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  gtk_window_set_title(_ekran, ayarlar.baslik.c_str());
-  gtk_window_set_default_size(_ekran, ayarlar.genislik, ayarlar.yukseklik);
+  gtk_window_set_title(_ekran, ayarlar.ac.baslik.c_str());
+  gtk_window_set_default_size(_ekran, ayarlar.ac.genislik, ayarlar.ac.yukseklik);
   GdkGeometry sinir{};
-  sinir.min_width = ayarlar.en_az_genislik;
-  sinir.min_height = ayarlar.en_az_yukseklik;
+  sinir.min_width = ayarlar.ac.en_az_genislik;
+  sinir.min_height = ayarlar.ac.en_az_yukseklik;
   gtk_window_set_geometry_hints(_ekran, nullptr, &sinir, GDK_HINT_MIN_SIZE);
-  if (!ayarlar.simge.empty()) gtk_window_set_icon_from_file(_ekran, ayarlar.simge.c_str(), nullptr);
+  if (!ayarlar.ac.simge.empty())
+    gtk_window_set_icon_from_file(_ekran, ayarlar.ac.simge.c_str(), nullptr);
   // The window's own background shows for a moment before the page draws.
   GtkCssProvider* css = gtk_css_provider_new();
-  const std::string kural = "window { background-color: " + ayarlar.arka_renk +
+  const std::string kural = "window { background-color: " + ayarlar.ac.arka_renk +
                             "; } label.telvaru-hata { color: #E8F0EC; font-size: 15px; }";
   gtk_css_provider_load_from_data(css, kural.c_str(), -1, nullptr);
   gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(_ekran)),
@@ -287,12 +306,12 @@ void Gorunum::olustur() {
 }
 
 void Gorunum::_sayfayi_yukle() {
-  if (ayarlar.sayfa.empty()) {
+  if (ayarlar.ac.sayfa.empty()) {
     // Automation: the driver chose the page; load the same again.
     if (webkit_web_view_get_uri(_gorunum)) webkit_web_view_reload(_gorunum);
     return;
   }
-  if (char* uri = g_filename_to_uri(ayarlar.sayfa.c_str(), nullptr, nullptr)) {
+  if (char* uri = g_filename_to_uri(ayarlar.ac.sayfa.c_str(), nullptr, nullptr)) {
     webkit_web_view_load_uri(_gorunum, uri);
     g_free(uri);
   }

@@ -5,34 +5,42 @@
 // short text takes its place until the next show.
 #pragma once
 
+#include "telvaru/masaustu/ekran/ekran_protokolu.hpp"
 #include "telvaru/masaustu/ekran/sayfa_cokmesi.hpp"
 #include "telvaru/ortak/json.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
+#include <exception>
 #include <functional>
 #include <string>
 
 namespace telvaru::gtk {
 
+// The window's settings as the program sent them (the protocol's one record), and what the window
+// program adds from them.
 struct GtkGorunumAyarlari {
-  std::string baslik = "Telvaru";
-  std::string sayfa;          // the page file; empty in automation (the driver navigates)
+  AcIletisi ac;               // title, page, sizes, colour, storage, debug mode, icon
   std::string kopru_betigi;   // the bridge script's source; empty: no bridge offered
   std::string izinli_klasor;  // the only folder whose pages the view may show
-  int genislik = 1080;
-  int yukseklik = 760;
-  int en_az_genislik = 360;
-  int en_az_yukseklik = 560;
-  std::string arka_renk = "#0E1F1B";
-  bool metin_secimi = true;
-  bool gizli_mod = false;
-  std::string depo;  // storage folder; empty with gizli_mod
-  bool hata_ayiklama = false;
-  std::string simge;
   bool otomasyon = false;
 };
+
+// The one boundary of every GLib callback that runs our code (the program's lines, the page's
+// bridge messages, the web view's signals): what fails in handling one of them is logged as one
+// line on standard error, and the window goes on.
+template <typename F>
+void sinirda(const char* ne, F&& is) {
+  try {
+    is();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "telvaru-pencere: %s işlenemedi: %s\n", ne, e.what());
+  } catch (...) {
+    std::fprintf(stderr, "telvaru-pencere: %s işlenemedi: bilinmeyen hata\n", ne);
+  }
+}
 
 // Called with the JSON text that the page posted through the bridge (any other page's posts are
 // dropped before this).

@@ -5,6 +5,7 @@
 
 #include "telvaru/kopru/arayuz_api.hpp"
 #include "telvaru/masaustu/ekran/ekran.hpp"
+#include "telvaru/masaustu/ekran/ekran_varsayilanlari.hpp"
 #include "telvaru/masaustu/tekil.hpp"
 #include "telvaru/masaustu/tepsi/tepsi.hpp"
 #include "telvaru/ortak/paket.hpp"
@@ -26,7 +27,6 @@
 
 namespace telvaru {
 
-inline constexpr std::string_view BASLIK = "Telvaru";
 inline constexpr std::string_view ZATEN_CALISIYOR = "Telvaru zaten çalışıyor.";
 inline constexpr std::string_view BILGI_BASLIGI = "Telvaru çalışmaya devam ediyor";
 inline constexpr std::string_view BILGI_METNI =
@@ -36,11 +36,6 @@ inline constexpr std::string_view BILGI_METNI =
 inline constexpr std::string_view BILGI_METNI_MAC =
     "Ezan vakitlerinde müzik yine duracak. Açmak için menü çubuğundaki hilal simgesini "
     "kullanın.";
-inline constexpr std::string_view ARKA_RENK = "#0E1F1B";
-inline constexpr int VARSAYILAN_GENISLIK = 1080;
-inline constexpr int VARSAYILAN_YUKSEKLIK = 760;
-inline constexpr int EN_AZ_GENISLIK = 360;
-inline constexpr int EN_AZ_YUKSEKLIK = 560;
 
 // The program's resource folder, the one below which `arayuz/` lies: beside the executable, under
 // the install prefix's share/telvaru, or the source tree of a build. Looked up once.

@@ -1,6 +1,6 @@
-// Child processes over POSIX calls: posix_spawn with pipes for output, poll with a deadline,
-// killing the child's process group at the time-out and reaping it with waitpid; a double fork for
-// starting a program without waiting.
+// Child processes over POSIX calls: one posix_spawn for every child (surec_dogur), pipes for
+// output, poll with a deadline, killing the child's process group at the time-out and reaping it
+// with waitpid; a double fork for starting a program without waiting.
 #include "telvaru/platform/surec.hpp"
 
 #include <algorithm>
@@ -93,44 +93,6 @@ int durum_kodu(int durum) {
   return -1;
 }
 
-// Owns a started child until it has been reaped; if it is dropped earlier (time-out or an error on
-// our side), the child's whole process group is killed and the child reaped.
-class Cocuk {
- public:
-  explicit Cocuk(pid_t pid) : _pid(pid) {}
-  ~Cocuk() { oldur(); }
-  Cocuk(const Cocuk&) = delete;
-  Cocuk& operator=(const Cocuk&) = delete;
-
-  // The exit status once the child has ended; nothing while it still runs.
-  std::optional<int> bitti_mi() {
-    int durum = 0;
-    pid_t w;
-    do {
-      w = ::waitpid(_pid, &durum, WNOHANG);
-    } while (w < 0 && errno == EINTR);
-    if (w == 0) return std::nullopt;
-    _pid = -1;
-    if (w < 0) return -1;  // already reaped elsewhere: nothing left to wait for
-    return durum_kodu(durum);
-  }
-
-  void oldur() {
-    if (_pid <= 0) return;
-    // The child leads its own process group (set at spawn); until it is reaped that group id
-    // cannot be reused, so this reaches only what the child started.
-    ::kill(-_pid, SIGKILL);
-    ::kill(_pid, SIGKILL);
-    int durum = 0;
-    while (::waitpid(_pid, &durum, 0) < 0 && errno == EINTR) {
-    }
-    _pid = -1;
-  }
-
- private:
-  pid_t _pid;
-};
-
 // Spawn attributes and file actions, released at the end of their life.
 struct SpawnAyarlari {
   posix_spawn_file_actions_t eylemler;
@@ -152,7 +114,105 @@ void ekle(std::string& hedef, const char* veri, std::size_t n) {
   hedef.append(veri, std::min(n, SUREC_CIKTI_SINIRI - hedef.size()));
 }
 
+// Copies of the handed descriptors, closed once the child has been started.
+struct Kopyalar {
+  std::vector<int> fd;
+  Kopyalar() = default;
+  ~Kopyalar() {
+    for (int k : fd) ::close(k);
+  }
+  Kopyalar(const Kopyalar&) = delete;
+  Kopyalar& operator=(const Kopyalar&) = delete;
+};
+
 }  // namespace
+
+Cocuk& Cocuk::operator=(Cocuk&& o) noexcept {
+  if (this != &o) {
+    oldur();
+    _kimlik = o._kimlik;
+    _grup = o._grup;
+    o._kimlik = -1;
+  }
+  return *this;
+}
+
+std::optional<int> Cocuk::bitti_mi() {
+  if (_kimlik <= 0) return -1;
+  int durum = 0;
+  pid_t w;
+  do {
+    w = ::waitpid(_kimlik, &durum, WNOHANG);
+  } while (w < 0 && errno == EINTR);
+  if (w == 0) return std::nullopt;
+  _kimlik = -1;
+  if (w < 0) return -1;  // already reaped elsewhere: nothing left to wait for
+  return durum_kodu(durum);
+}
+
+void Cocuk::topla(std::chrono::milliseconds sure) {
+  const auto son = std::chrono::steady_clock::now() + sure;
+  while (_kimlik > 0) {
+    if (bitti_mi()) return;
+    if (std::chrono::steady_clock::now() >= son) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  oldur();
+}
+
+void Cocuk::oldur() {
+  if (_kimlik <= 0) return;
+  // A child that leads its own process group (set at spawn) keeps that group id until it is
+  // reaped, so this reaches only what the child started.
+  if (_grup == SurecGrubu::KENDI) ::kill(-_kimlik, SIGKILL);
+  ::kill(_kimlik, SIGKILL);
+  int durum = 0;
+  while (::waitpid(_kimlik, &durum, 0) < 0 && errno == EINTR) {
+  }
+  _kimlik = -1;
+}
+
+Cocuk surec_dogur(const std::vector<std::string>& argv,
+                  const std::vector<AktarilanTanimlayici>& tanimlayicilar, SurecGrubu grup) {
+  if (argv.empty()) throw SurecHatasi("başlatılacak program verilmedi");
+  const std::string& program = argv.front();
+  // Each handed descriptor goes through a fresh copy numbered above every target: no copy sits on
+  // another's target, and dup2 onto a different number always clears close-on-exec in the child.
+  int en_buyuk = 2;
+  for (const auto& t : tanimlayicilar) en_buyuk = std::max(en_buyuk, t.hedef);
+  Kopyalar kopyalar;
+  SpawnAyarlari ayar;
+  for (const auto& t : tanimlayicilar) {
+    const int k = ::fcntl(t.kaynak, F_DUPFD_CLOEXEC, en_buyuk + 1);
+    if (k < 0) throw SurecHatasi(baslatilamadi(program, errno));
+    kopyalar.fd.push_back(k);
+    posix_spawn_file_actions_adddup2(&ayar.eylemler, k, t.hedef);
+  }
+  short bayraklar = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (grup == SurecGrubu::KENDI) bayraklar |= POSIX_SPAWN_SETPGROUP;
+#if defined(POSIX_SPAWN_CLOEXEC_DEFAULT)
+  bayraklar |= POSIX_SPAWN_CLOEXEC_DEFAULT;
+#endif
+  posix_spawnattr_setflags(&ayar.nitelikler, bayraklar);
+  posix_spawnattr_setpgroup(&ayar.nitelikler, 0);
+  sigset_t maske;
+  sigemptyset(&maske);
+  posix_spawnattr_setsigmask(&ayar.nitelikler, &maske);
+  sigset_t varsayilan;
+  sigemptyset(&varsayilan);
+  for (int s : VARSAYILAN_SINYALLER) sigaddset(&varsayilan, s);
+  posix_spawnattr_setsigdefault(&ayar.nitelikler, &varsayilan);
+
+  std::vector<char*> dizi;
+  dizi.reserve(argv.size() + 1);
+  for (const auto& a : argv) dizi.push_back(const_cast<char*>(a.c_str()));
+  dizi.push_back(nullptr);
+  pid_t pid = -1;
+  const int hata =
+      ::posix_spawn(&pid, program.c_str(), &ayar.eylemler, &ayar.nitelikler, dizi.data(), environ);
+  if (hata != 0) throw SurecHatasi(baslatilamadi(program, hata));
+  return Cocuk(static_cast<int>(pid), grup);
+}
 
 SurecSonucu surec_calistir(const std::string& program, const std::vector<std::string>& argumanlar,
                            double zaman_asimi, const DurmaDenetimi& durdu) {
@@ -172,30 +232,13 @@ SurecSonucu surec_calistir(const std::string& program, const std::vector<std::st
   boru_ac(cikti_oku, cikti_yaz, program);
   boru_ac(hata_oku, hata_yaz, program);
 
-  SpawnAyarlari ayar;
-  posix_spawn_file_actions_addopen(&ayar.eylemler, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&ayar.eylemler, cikti_yaz.fd(), 1);
-  posix_spawn_file_actions_adddup2(&ayar.eylemler, hata_yaz.fd(), 2);
-  short bayraklar = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-#if defined(POSIX_SPAWN_CLOEXEC_DEFAULT)
-  bayraklar |= POSIX_SPAWN_CLOEXEC_DEFAULT;
-#endif
-  posix_spawnattr_setflags(&ayar.nitelikler, bayraklar);
-  posix_spawnattr_setpgroup(&ayar.nitelikler, 0);
-  sigset_t maske;
-  sigemptyset(&maske);
-  posix_spawnattr_setsigmask(&ayar.nitelikler, &maske);
-  sigset_t varsayilan;
-  sigemptyset(&varsayilan);
-  for (int s : VARSAYILAN_SINYALLER) sigaddset(&varsayilan, s);
-  posix_spawnattr_setsigdefault(&ayar.nitelikler, &varsayilan);
-
-  auto argv = arguman_dizisi(program, argumanlar);
-  pid_t pid = -1;
-  int hata =
-      ::posix_spawn(&pid, program.c_str(), &ayar.eylemler, &ayar.nitelikler, argv.data(), environ);
-  if (hata != 0) throw SurecHatasi(baslatilamadi(program, hata));
-  Cocuk cocuk(pid);
+  Tanimlayici bos;
+  bos.fd() = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (bos.fd() < 0) throw SurecHatasi(baslatilamadi(program, errno));
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), argumanlar.begin(), argumanlar.end());
+  Cocuk cocuk = surec_dogur(argv, {{bos.fd(), 0}, {cikti_yaz.fd(), 1}, {hata_yaz.fd(), 2}},
+                            SurecGrubu::KENDI);
   cikti_yaz.kapat();
   hata_yaz.kapat();
 

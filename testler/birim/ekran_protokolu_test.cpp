@@ -201,6 +201,12 @@ TEST(ProgramIletisi, BozukSatirlarTablosu) {
       {R"({"tur":"ac","en_az_yukseklik":null})", std::nullopt,
        "açılış alanı geçersiz: en_az_yukseklik"},
       {R"({"tur":"cevap","id":"3","cevap":{}})", std::nullopt, "cevabın kimliği geçersiz"},
+      {R"({"tur":"cevap","id":-3,"cevap":{}})", std::nullopt, "cevabın kimliği geçersiz"},
+      {R"({"tur":"cevap","id":1.5,"cevap":{}})", std::nullopt, "cevabın kimliği geçersiz"},
+      {R"({"tur":"ac","genislik":true})", std::nullopt, "açılış alanı geçersiz: genislik"},
+      {R"({"tur":"ac","baslik":["x"]})", std::nullopt, "açılış alanı geçersiz: baslik"},
+      {R"({"tur":"ac","metin_secimi":1})", std::nullopt, "açılış alanı geçersiz: metin_secimi"},
+      {R"({"tur":"ac","kopru":{}})", std::nullopt, "açılış alanı geçersiz: kopru"},
       {R"({"tur":"cevap","id":3})", std::nullopt, "cevap yok"},
       {derin_cevap, std::nullopt, "çok derin"},
       {std::string(300000, '{'), std::nullopt, "çok derin"},
@@ -228,12 +234,12 @@ TEST(ProgramIletisi, BoyutlarSinirlanir) {
     const char* deger;
     int beklenen;
   };
-  const Durum durumlar[] = {{"1.44e46", PENCERE_BOYUT_SINIRI},
+  const Durum durumlar[] = {{"1.44e46", EKRAN_BOYUT_SINIRI},
                             {"-1.44e46", 1},
                             {"0", 1},
                             {"-5", 1},
-                            {"18446744073709551615", PENCERE_BOYUT_SINIRI},
-                            {"16385", PENCERE_BOYUT_SINIRI},
+                            {"18446744073709551615", EKRAN_BOYUT_SINIRI},
+                            {"16385", EKRAN_BOYUT_SINIRI},
                             {"640.7", 640},
                             {"800", 800}};
   for (const auto& d : durumlar) {
@@ -243,6 +249,74 @@ TEST(ProgramIletisi, BoyutlarSinirlanir) {
     ASSERT_TRUE(std::holds_alternative<ProgramIletisi>(cozum)) << d.deger;
     EXPECT_EQ(std::get<ProgramIletisi>(cozum).ac.genislik, d.beklenen) << d.deger;
     EXPECT_EQ(std::get<ProgramIletisi>(cozum).ac.en_az_yukseklik, d.beklenen) << d.deger;
+  }
+}
+
+}  // namespace
+}  // namespace telvaru
+
+namespace telvaru {
+namespace {
+
+// The window process's own lines, written by the protocol's writer, read back whole by the
+// program's reader: the two sides cannot drift apart.
+TEST(EkranSatirlari, ProgramGeriOkur) {
+  const std::vector<Monitor> ekranlar{{1920, 1080}, {1280, 1024}};
+  const auto oku = [](const std::string& satir) {
+    EXPECT_EQ(satir.find('\n'), satir.size() - 1) << satir;
+    auto cozum = ekran_iletisi_coz(Satir{satir.substr(0, satir.size() - 1), false});
+    EXPECT_TRUE(std::holds_alternative<EkranIletisi>(cozum)) << satir;
+    return std::holds_alternative<EkranIletisi>(cozum) ? std::get<EkranIletisi>(cozum)
+                                                       : EkranIletisi{};
+  };
+  using T = EkranIletisi::Tur;
+  const auto hazir = oku(hazir_satiri(9, ekranlar));
+  EXPECT_EQ(hazir.tur, T::HAZIR);
+  EXPECT_EQ(hazir.oturum, 9);
+  ASSERT_EQ(hazir.monitorler.size(), 2u);
+  EXPECT_EQ(hazir.monitorler[1].genislik, 1280);
+  EXPECT_EQ(hazir.monitorler[1].yukseklik, 1024);
+  const auto cagri = oku(cagri_satiri(12, Json::array({"ilceler", "539"})));
+  EXPECT_EQ(cagri.tur, T::CAGRI);
+  EXPECT_EQ(cagri.id, 12);
+  EXPECT_EQ(cagri.cagri, Json::array({"ilceler", "539"}));
+  EXPECT_EQ(oku(kapat_istendi_satiri()).tur, T::KAPAT_ISTENDI);
+  const auto coktu = oku(sayfa_coktu_satiri(true));
+  EXPECT_EQ(coktu.tur, T::SAYFA_COKTU);
+  EXPECT_TRUE(coktu.vazgecildi);
+  const auto liste = oku(monitorler_satiri(ekranlar));
+  EXPECT_EQ(liste.tur, T::MONITORLER);
+  ASSERT_EQ(liste.monitorler.size(), 2u);
+  EXPECT_EQ(liste.monitorler[0].genislik, 1920);
+  EXPECT_EQ(oku(monitorler_satiri({})).monitorler.size(), 0u);
+}
+
+// The window's size within the screens: no side past the largest screen's, the least size never
+// above the size, and the size as asked when no screen is known.
+TEST(EkranSatirlari, BoyutEkranlaraSigar) {
+  struct Durum {
+    int genislik, yukseklik, en_az_genislik, en_az_yukseklik;
+    std::vector<Monitor> monitorler;
+    int beklenen_g, beklenen_y, beklenen_en_az_g, beklenen_en_az_y;
+  };
+  const Durum durumlar[] = {
+      {1080, 760, 360, 560, {{1920, 1080}}, 1080, 760, 360, 560},
+      {EKRAN_BOYUT_SINIRI, EKRAN_BOYUT_SINIRI, 360, 560, {{1280, 900}}, 1280, 900, 360, 560},
+      {EKRAN_BOYUT_SINIRI, 760, 360, 560, {{800, 600}, {2560, 1440}}, 2560, 760, 360, 560},
+      {1080, 760, 360, 560, {{320, 480}}, 320, 480, 320, 480},
+      {5000, 5000, 5000, 5000, {}, 5000, 5000, 5000, 5000},
+  };
+  for (const auto& d : durumlar) {
+    AcIletisi a;
+    a.genislik = d.genislik;
+    a.yukseklik = d.yukseklik;
+    a.en_az_genislik = d.en_az_genislik;
+    a.en_az_yukseklik = d.en_az_yukseklik;
+    boyutu_sigdir(a, d.monitorler);
+    EXPECT_EQ(a.genislik, d.beklenen_g) << d.genislik;
+    EXPECT_EQ(a.yukseklik, d.beklenen_y) << d.yukseklik;
+    EXPECT_EQ(a.en_az_genislik, d.beklenen_en_az_g) << d.genislik;
+    EXPECT_EQ(a.en_az_yukseklik, d.beklenen_en_az_y) << d.yukseklik;
   }
 }
 

@@ -8,14 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace telvaru::medya {
@@ -226,6 +230,101 @@ TEST_F(SurecTest, BaslatBeklemezVeZombiBirakmaz) {
   EXPECT_EQ(::waitpid(pid, &durum, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);
   EXPECT_EQ(bekle_oku("son"), "bitti dedi");
+}
+
+// A pipe whose ends close on exec, as every descriptor of the program.
+bool boru_ac(int boru[2]) {
+  if (::pipe(boru) != 0) return false;
+  return ::fcntl(boru[0], F_SETFD, FD_CLOEXEC) == 0 && ::fcntl(boru[1], F_SETFD, FD_CLOEXEC) == 0;
+}
+
+// The one spawner (the window process's and every tool's) starts the child with an empty signal
+// mask and default signal handling, whatever the starting thread blocks or ignores: here SIGTERM
+// blocked and SIGPIPE ignored, as in the program while its end request is caught.
+TEST_F(SurecTest, DogurulanCocukBosMaskeVeVarsayilanSinyallerleBaslar) {
+  if (!fs::exists("/proc/self/status")) GTEST_SKIP() << "no /proc/self/status on this system";
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  sigset_t eski_maske;
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &term, &eski_maske), 0);
+  struct sigaction yok {};
+  yok.sa_handler = SIG_IGN;
+  sigemptyset(&yok.sa_mask);
+  struct sigaction eski_pipe {};
+  ASSERT_EQ(::sigaction(SIGPIPE, &yok, &eski_pipe), 0);
+  int boru[2];
+  ASSERT_TRUE(boru_ac(boru));
+  std::optional<Cocuk> cocuk;
+  try {
+    // grep itself, not through a shell: the shell empties its own mask at start.
+    const std::string grep = fs::exists("/usr/bin/grep") ? "/usr/bin/grep" : "/bin/grep";
+    cocuk = surec_dogur({grep, "-E", "^Sig(Blk|Ign):", "/proc/self/status"}, {{boru[1], 1}},
+                        SurecGrubu::BIZIM);
+  } catch (const SurecHatasi& h) {
+    ADD_FAILURE() << h.what();
+  }
+  ::pthread_sigmask(SIG_SETMASK, &eski_maske, nullptr);
+  ::sigaction(SIGPIPE, &eski_pipe, nullptr);
+  ::close(boru[1]);
+  std::string cikti;
+  const auto bas = Saat::now();
+  while (cocuk && gecen(bas) < 30) {
+    pollfd p{boru[0], POLLIN, 0};
+    if (::poll(&p, 1, 1000) <= 0) continue;
+    char tampon[512];
+    const auto n = ::read(boru[0], tampon, sizeof tampon);
+    if (n <= 0) break;
+    cikti.append(tampon, static_cast<std::size_t>(n));
+  }
+  ::close(boru[0]);
+  ASSERT_TRUE(cocuk);
+  cocuk->topla(std::chrono::seconds(30));
+  std::istringstream satirlar(cikti);
+  std::string ad, deger;
+  unsigned long long engelli = ~0ULL, yok_sayilan = ~0ULL;
+  while (satirlar >> ad >> deger) {
+    if (ad == "SigBlk:") engelli = std::stoull(deger, nullptr, 16);
+    if (ad == "SigIgn:") yok_sayilan = std::stoull(deger, nullptr, 16);
+  }
+  ASSERT_NE(engelli, ~0ULL) << "the child wrote no SigBlk line in 30 s: " << cikti;
+  EXPECT_EQ(engelli, 0ULL) << cikti;
+  ASSERT_NE(yok_sayilan, ~0ULL) << cikti;
+  EXPECT_EQ(yok_sayilan & (1ULL << (SIGPIPE - 1)), 0ULL) << cikti;
+}
+
+// Handed descriptors reach the child on their targets, also one whose number already is its
+// target (where a plain dup2 would keep close-on-exec and the child would find it closed).
+TEST_F(SurecTest, DogurulanCocugaTanimlayicilarHedeflerindeVerilir) {
+  int boru[2];
+  ASSERT_TRUE(boru_ac(boru));
+  int ayni = -1;  // a free single-digit number (the shell's redirections know no more)
+  for (int n = 9; n >= 4 && ayni < 0; --n) {
+    if (::fcntl(n, F_GETFD) < 0) ayni = n;
+  }
+  ASSERT_GE(ayni, 0) << "no free descriptor in 4..9";
+  ASSERT_EQ(::dup2(boru[1], ayni), ayni);
+  ASSERT_EQ(::fcntl(ayni, F_SETFD, FD_CLOEXEC), 0);
+  std::string cikti;
+  {
+    Cocuk cocuk = surec_dogur({"/bin/sh", "-c", "echo bir; echo iki >&" + std::to_string(ayni)},
+                              {{boru[1], 1}, {ayni, ayni}}, SurecGrubu::KENDI);
+    ::close(boru[1]);
+    ::close(ayni);
+    const auto bas = Saat::now();
+    while (gecen(bas) < 30) {
+      pollfd p{boru[0], POLLIN, 0};
+      if (::poll(&p, 1, 1000) <= 0) continue;
+      char tampon[64];
+      const auto n = ::read(boru[0], tampon, sizeof tampon);
+      if (n <= 0) break;
+      cikti.append(tampon, static_cast<std::size_t>(n));
+    }
+    cocuk.topla(std::chrono::seconds(30));
+    EXPECT_EQ(cocuk.kimlik(), -1);
+  }
+  ::close(boru[0]);
+  EXPECT_EQ(cikti, "bir\niki\n");
 }
 
 }  // namespace

@@ -54,6 +54,20 @@ def bekle(kosul, sure, ne):
     hata(ne + " (" + str(sure) + " s içinde olmadı)")
 
 
+def temizle(kok, *surecler):
+    """The clean-up of every desktop test, in its `finally`: each process still running is asked
+    to end (SIGTERM) and killed if it has not within 10 s, then the temporary folder goes."""
+    for p in surecler:
+        if p and p.poll() is None:
+            p.terminate()
+            try:
+                p.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+    shutil.rmtree(kok, ignore_errors=True)
+
+
 def dosya_sonu(yol, satir=40):
     """The last lines of a file, for a failure's diagnosis."""
     try:
@@ -230,10 +244,7 @@ def main():
             hata("ölen pencere süreci günlüğe yazılmadı:\n" + kayit)
         print("tamam")
     finally:
-        if program and program.poll() is None:
-            program.kill()
-            program.wait()
-        shutil.rmtree(kok, ignore_errors=True)
+        temizle(kok, program)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,6 @@ with status 0. Screenshots go to the folder given as the third argument.
 Usage: masaustu_cokme.py BUILD_BIN_FOLDER SOURCE_FOLDER ARTEFACT_FOLDER
 """
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -138,10 +137,7 @@ def main():
             hata("program %d ile bitti" % durum)
         print("tamam")
     finally:
-        if program and program.poll() is None:
-            program.kill()
-            program.wait()
-        shutil.rmtree(kok, ignore_errors=True)
+        masaustu.temizle(kok, program)
 
 
 if __name__ == "__main__":

@@ -13,7 +13,6 @@ Usage: masaustu_tepsi.py BUILD_BIN_FOLDER SOURCE_FOLDER ARTEFACT_FOLDER
 """
 import json
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -115,15 +114,7 @@ def main():
             hata("temizlik bir kez çalışmadı:\n" + kayit)
         print("tamam")
     finally:
-        for p in (program, izleyici):
-            if p and p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
-        shutil.rmtree(kok, ignore_errors=True)
+        masaustu.temizle(kok, program, izleyici)
 
 
 if __name__ == "__main__":

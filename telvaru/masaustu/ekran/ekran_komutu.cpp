@@ -1,7 +1,9 @@
-// The window process's reading of the program's lines (ekran_protokolu.hpp): every field checked
-// by type and range, nesting limited on the text before anything is parsed.
+// The window process's side of the protocol (ekran_protokolu.hpp): its reading of the program's
+// lines, every field checked by type and range, nesting limited on the text before anything is
+// parsed; and the lines it writes back.
 #include "telvaru/masaustu/ekran/ekran_protokolu.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -28,7 +30,7 @@ void mantiksal_al(const Json& j, const char* ad, bool& hedef) {
   hedef = a->get<bool>();
 }
 
-// A size in pixels: any number, clamped to 1..PENCERE_BOYUT_SINIRI before it becomes an int.
+// A size in pixels: any number, clamped to 1..EKRAN_BOYUT_SINIRI before it becomes an int.
 void boyut_al(const Json& j, const char* ad, int& hedef) {
   const auto a = j.find(ad);
   if (a == j.end()) return;
@@ -37,8 +39,8 @@ void boyut_al(const Json& j, const char* ad, int& hedef) {
   if (!std::isfinite(d)) throw AlanHatasi{ad};
   if (d < 1) {
     hedef = 1;
-  } else if (d > PENCERE_BOYUT_SINIRI) {
-    hedef = PENCERE_BOYUT_SINIRI;
+  } else if (d > EKRAN_BOYUT_SINIRI) {
+    hedef = EKRAN_BOYUT_SINIRI;
   } else {
     hedef = static_cast<int>(d);
   }
@@ -75,6 +77,14 @@ AcIletisi ac_oku(const Json& j) {
   metin_al(j, "simge", a.simge);
   return a;
 }
+
+Json monitor_listesi(const std::vector<Monitor>& monitorler) {
+  Json liste = Json::array();
+  for (const auto& m : monitorler) liste.push_back(Json::array({m.genislik, m.yukseklik}));
+  return liste;
+}
+
+std::string satir(const Json& j) { return json_tek_satir(j) + "\n"; }
 
 }  // namespace
 
@@ -121,6 +131,38 @@ std::variant<ProgramIletisi, std::string> program_iletisi_coz(const Satir& satir
     }
   }
   return "bilinmeyen tür: " + t.substr(0, 64);
+}
+
+void boyutu_sigdir(AcIletisi& ac, const std::vector<Monitor>& monitorler) {
+  int genislik = 0;
+  int yukseklik = 0;
+  for (const auto& m : monitorler) {
+    genislik = std::max(genislik, m.genislik);
+    yukseklik = std::max(yukseklik, m.yukseklik);
+  }
+  if (genislik > 0) ac.genislik = std::min(ac.genislik, genislik);
+  if (yukseklik > 0) ac.yukseklik = std::min(ac.yukseklik, yukseklik);
+  ac.en_az_genislik = std::min(ac.en_az_genislik, ac.genislik);
+  ac.en_az_yukseklik = std::min(ac.en_az_yukseklik, ac.yukseklik);
+}
+
+std::string hazir_satiri(long long oturum, const std::vector<Monitor>& monitorler) {
+  return satir(
+      Json{{"tur", "hazir"}, {"oturum", oturum}, {"ekranlar", monitor_listesi(monitorler)}});
+}
+
+std::string cagri_satiri(long long id, const Json& cagri) {
+  return satir(Json{{"tur", "cagri"}, {"id", id}, {"cagri", cagri}});
+}
+
+std::string kapat_istendi_satiri() { return satir(Json{{"tur", "kapat_istendi"}}); }
+
+std::string sayfa_coktu_satiri(bool vazgecildi) {
+  return satir(Json{{"tur", "sayfa_coktu"}, {"vazgecildi", vazgecildi}});
+}
+
+std::string monitorler_satiri(const std::vector<Monitor>& monitorler) {
+  return satir(Json{{"tur", "ekranlar"}, {"ekranlar", monitor_listesi(monitorler)}});
 }
 
 }  // namespace telvaru

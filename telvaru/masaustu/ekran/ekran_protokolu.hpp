@@ -2,14 +2,12 @@
 // object per line in each direction, with its kind in "tur". The page's bridge calls travel as
 // the console's call arrays, each with the id that its answer carries back:
 //
-//   window -> program   {"tur":"hazir","oturum":N,"monitorler":[[w,h],...]}   window made, loop
-//   runs
+//   window -> program   {"tur":"hazir","oturum":N,"ekranlar":[[w,h],...]}   window made, loop runs
 //                       {"tur":"cagri","id":N,"cagri":["durum"]}            a bridge call
 //                       {"tur":"kapat_istendi"}                             the close button
 //                       {"tur":"sayfa_coktu","vazgecildi":false}            the page's process
 //                                     ended: reloaded, or (true) given up until the next show
-//                       {"tur":"monitorler","monitorler":[[w,h],...]}           answer of
-//                       --monitorler
+//                       {"tur":"ekranlar","ekranlar":[[w,h],...]}           answer of --ekranlar
 //   program -> window   {"tur":"ac","oturum":N, ...window and loop parameters...}
 //                       {"tur":"goster"} {"tur":"gizle"} {"tur":"kucult"} {"tur":"onar"}
 //                       {"tur":"kapat"}                                     end the process
@@ -17,11 +15,13 @@
 //
 // Lines are split and limited exactly as the console's (SatirBolucu, SATIR_SINIRI). Each side reads
 // the other's lines here, every field checked by type and range, nesting limited before parsing:
-// a line that does not fit is refused with its reason and the reader goes on.
+// a line that does not fit is refused with its reason and the reader goes on. Each side writes its
+// lines here too: the program's in ekran_protokolu.cpp, the window's in ekran_komutu.cpp.
 #pragma once
 
 #include "telvaru/kopru/konsol.hpp"
 #include "telvaru/masaustu/ekran/ekran.hpp"
+#include "telvaru/masaustu/ekran/ekran_varsayilanlari.hpp"
 #include "telvaru/ortak/json.hpp"
 
 #include <string>
@@ -44,25 +44,29 @@ struct EkranIletisi {
 // Reads one line of the window process; a refused line gives the reason (for the log).
 std::variant<EkranIletisi, std::string> ekran_iletisi_coz(const Satir& satir);
 
-// What the window is created with (the "ac" line). A field left out keeps its default here; a field
-// of the wrong type refuses the line; sizes are clamped to 1..PENCERE_BOYUT_SINIRI.
-inline constexpr int PENCERE_BOYUT_SINIRI = 16384;
+// What the window is created with (the "ac" line), and the one record of the window program's
+// settings. A field left out keeps its default here; a field of the wrong type refuses the line;
+// sizes are clamped to 1..EKRAN_BOYUT_SINIRI.
 struct AcIletisi {
   long long oturum = 0;
-  std::string baslik = "Telvaru";
-  std::string sayfa;  // the page file
+  std::string baslik{BASLIK};
+  std::string sayfa;  // the page file; empty in automation (the driver navigates)
   std::string kopru;  // the bridge script's file
-  int genislik = 1080;
-  int yukseklik = 760;
-  int en_az_genislik = 360;
-  int en_az_yukseklik = 560;
-  std::string arka_renk = "#0E1F1B";
+  int genislik = VARSAYILAN_GENISLIK;
+  int yukseklik = VARSAYILAN_YUKSEKLIK;
+  int en_az_genislik = EN_AZ_GENISLIK;
+  int en_az_yukseklik = EN_AZ_YUKSEKLIK;
+  std::string arka_renk{ARKA_RENK};
   bool metin_secimi = true;
   bool gizli_mod = false;
-  std::string depo;
+  std::string depo;  // the web view's storage folder; unused with gizli_mod
   bool hata_ayiklama = false;
-  std::string simge;
+  std::string simge;  // the window's icon file
 };
+
+// The window's size fitted to the screens: no side larger than the largest screen's, the least
+// size no larger than the size. Without screens the size stays as asked.
+void boyutu_sigdir(AcIletisi& ac, const std::vector<Monitor>& monitorler);
 
 // A message of the program to the window process, read and checked.
 struct ProgramIletisi {
@@ -77,6 +81,13 @@ struct ProgramIletisi {
 // log). Built apart from the program's side (ekran_komutu.cpp), so that the window process links
 // no more of the library than it reads with.
 std::variant<ProgramIletisi, std::string> program_iletisi_coz(const Satir& satir);
+
+// The window process's lines to the program (ekran_komutu.cpp), each a whole line ending in "\n".
+std::string hazir_satiri(long long oturum, const std::vector<Monitor>& monitorler);
+std::string cagri_satiri(long long id, const Json& cagri);
+std::string kapat_istendi_satiri();
+std::string sayfa_coktu_satiri(bool vazgecildi);
+std::string monitorler_satiri(const std::vector<Monitor>& monitorler);
 
 // The window process's line for the answer `cevap` to call `id`. An answer whose line would be
 // longer than the window process reads (SATIR_SINIRI) is replaced by the bridge's failure answer.

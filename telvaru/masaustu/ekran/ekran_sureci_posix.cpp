@@ -1,6 +1,6 @@
 // This system's window toolkit on Linux and other POSIX systems: the out-of-process toolkit over
-// the executable telvaru-pencere, started with posix_spawn and spoken to over a socket pair (its
-// end is the child's descriptor 3).
+// the executable telvaru-pencere, started by the one process spawner (platform/surec.hpp) and
+// spoken to over a socket pair (its end is the child's descriptor 3).
 #include "telvaru/masaustu/ekran/ekran.hpp"
 
 #if !defined(_WIN32) && !defined(__APPLE__)
@@ -8,13 +8,11 @@
 #include "telvaru/masaustu/ekran/surec_takimi.hpp"
 #include "telvaru/masaustu/uygulama.hpp"
 #include "telvaru/platform/program_yeri.hpp"
+#include "telvaru/platform/surec.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,10 +20,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace telvaru {
 
@@ -38,36 +33,6 @@ std::filesystem::path ekran_programi() {
   return platform::program_klasoru() / "telvaru-pencere";
 }
 
-// Starts `argumanlar` with `cocuk_ucu` as the child's descriptor `hedef`. Throws on failure.
-pid_t baslat(const std::vector<std::string>& argumanlar, int cocuk_ucu, int hedef) {
-  posix_spawn_file_actions_t eylemler;
-  posix_spawn_file_actions_init(&eylemler);
-  // dup2 onto the same number would keep close-on-exec: go through a spare number then.
-  posix_spawn_file_actions_adddup2(&eylemler, cocuk_ucu, hedef);
-  std::vector<char*> argv;
-  for (const auto& a : argumanlar) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int hata = ::posix_spawn(&pid, argv[0], &eylemler, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&eylemler);
-  if (hata != 0) throw std::system_error(hata, std::generic_category(), argumanlar[0]);
-  return pid;
-}
-
-// Waits for `pid` up to `sure`, then kills and reaps it.
-void topla(pid_t pid, std::chrono::milliseconds sure) {
-  const auto son = std::chrono::steady_clock::now() + sure;
-  for (;;) {
-    const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
-    if (r == pid || (r < 0 && errno != EINTR)) return;
-    if (std::chrono::steady_clock::now() >= son) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ::kill(pid, SIGKILL);
-  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
-}
-
 class SoketKanali final : public EkranKanali {
  public:
   SoketKanali() {
@@ -76,14 +41,11 @@ class SoketKanali final : public EkranKanali {
       throw std::system_error(errno, std::generic_category(), "socketpair");
     }
     _fd = cift[0];
-    int cocuk = cift[1];
-    if (cocuk == COCUK_SOKETI) {
-      cocuk = ::fcntl(cift[1], F_DUPFD_CLOEXEC, 10);
-      ::close(cift[1]);
-    }
+    const int cocuk = cift[1];
     try {
-      _pid = baslat({ekran_programi().string(), "--soket", std::to_string(COCUK_SOKETI)}, cocuk,
-                    COCUK_SOKETI);
+      _cocuk = platform::surec_dogur(
+          {ekran_programi().string(), "--soket", std::to_string(COCUK_SOKETI)},
+          {{cocuk, COCUK_SOKETI}}, platform::SurecGrubu::BIZIM);
     } catch (...) {
       ::close(cocuk);
       ::close(_fd);
@@ -125,24 +87,22 @@ class SoketKanali final : public EkranKanali {
 
   void bitir(std::chrono::milliseconds sure) override {
     ::shutdown(_fd, SHUT_RDWR);
-    if (_pid > 0) {
-      topla(_pid, sure);
-      _pid = -1;
-    }
+    _cocuk.topla(sure);
   }
 
  private:
   int _fd = -1;
-  pid_t _pid = -1;
+  platform::Cocuk _cocuk;
 };
 
 // Runs "telvaru-pencere --monitorler" and gives its one line (5 seconds at most).
 std::optional<std::string> monitor_sor() {
   int boru[2];
   if (::pipe2(boru, O_CLOEXEC) != 0) return std::nullopt;
-  pid_t pid = -1;
+  platform::Cocuk cocuk;
   try {
-    pid = baslat({ekran_programi().string(), "--ekranlar"}, boru[1], 1);
+    cocuk = platform::surec_dogur({ekran_programi().string(), "--ekranlar"}, {{boru[1], 1}},
+                                  platform::SurecGrubu::BIZIM);
   } catch (...) {
     ::close(boru[0]);
     ::close(boru[1]);
@@ -165,7 +125,7 @@ std::optional<std::string> monitor_sor() {
     metin.append(tampon, static_cast<std::size_t>(n));
   }
   ::close(boru[0]);
-  topla(pid, std::chrono::seconds(1));
+  cocuk.topla(std::chrono::seconds(1));
   const auto lf = metin.find('\n');
   if (lf == std::string::npos) return std::nullopt;
   return metin.substr(0, lf);
