@@ -40,18 +40,13 @@ std::optional<std::vector<Monitor>> monitorler_oku(const Json& j) {
 
 std::variant<EkranIletisi, std::string> ekran_iletisi_coz(const Satir& satir) {
   if (satir.cok_uzun) return std::string("satır çok uzun");
-  if (satir.metin.find('\0') != std::string::npos) return std::string("JSON değil");
-  bool cok_derin = false;
-  Json::parser_callback_t derinlik = [&](int d, Json::parse_event_t, Json&) {
-    if (d >= DERINLIK_SINIRI + 1) cok_derin = true;
-    return !cok_derin;
-  };
-  Json j = Json::parse(satir.metin, derinlik, /*allow_exceptions=*/false);
-  if (cok_derin) return std::string("çok derin");
-  if (j.is_discarded()) return std::string("JSON değil");
+  JsonCozumu cozum = json_coz(satir.metin, EKRAN_DERINLIK_SINIRI);
+  if (cozum.durum == JsonCozumu::Durum::COK_DERIN) return std::string("çok derin");
+  if (cozum.durum == JsonCozumu::Durum::JSON_DEGIL) return std::string("JSON değil");
+  const Json& j = cozum.deger;
   if (!j.is_object()) return std::string("nesne değil");
-  auto tur = j.find("tur");
-  if (tur == j.end() || !tur->is_string()) return std::string("türü yok");
+  const Json* tur = uye(j, "tur", JsonTuru::METIN);
+  if (!tur) return std::string("türü yok");
   const auto& t = tur->get_ref<const std::string&>();
   EkranIletisi ileti;
   if (t == "cagri") {
@@ -85,8 +80,8 @@ std::variant<EkranIletisi, std::string> ekran_iletisi_coz(const Satir& satir) {
   }
   if (t == "sayfa_coktu") {
     ileti.tur = EkranIletisi::Tur::SAYFA_COKTU;
-    auto vazgecildi = j.find("vazgecildi");
-    if (vazgecildi == j.end() || !vazgecildi->is_boolean()) return std::string("kararı yok");
+    const Json* vazgecildi = uye(j, "vazgecildi", JsonTuru::MANTIKSAL);
+    if (!vazgecildi) return std::string("kararı yok");
     ileti.vazgecildi = vazgecildi->get<bool>();
     return ileti;
   }

@@ -30,6 +30,11 @@
 
 namespace telvaru {
 
+// Deepest nesting of a line of the window protocol, in either direction (the line's object counts
+// as 1): a page call or an answer, each as deep as a console line, sits one level below the line's
+// object.
+inline constexpr int EKRAN_DERINLIK_SINIRI = DERINLIK_SINIRI + 1;
+
 // A message of the window process, read and checked.
 struct EkranIletisi {
   enum class Tur { HAZIR, CAGRI, KAPAT_ISTENDI, MONITORLER, SAYFA_COKTU };
