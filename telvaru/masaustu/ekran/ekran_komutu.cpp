@@ -79,15 +79,10 @@ AcIletisi ac_oku(const Json& j) {
 }  // namespace
 
 std::variant<ProgramIletisi, std::string> program_iletisi_coz(const Satir& satir) {
-  if (satir.cok_uzun) return std::string("satır çok uzun");
-  JsonCozumu cozum = json_coz(satir.metin, EKRAN_DERINLIK_SINIRI);
-  if (cozum.durum == JsonCozumu::Durum::COK_DERIN) return std::string("çok derin");
-  if (cozum.durum == JsonCozumu::Durum::JSON_DEGIL) return std::string("JSON değil");
-  Json& j = cozum.deger;
-  if (!j.is_object()) return std::string("nesne değil");
-  const Json* tur = uye(j, "tur", JsonTuru::METIN);
-  if (!tur) return std::string("türü yok");
-  const auto& t = tur->get_ref<const std::string&>();
+  auto okunan = ekran_satiri_oku(satir);
+  if (auto* neden = std::get_if<std::string>(&okunan)) return std::move(*neden);
+  Json& j = std::get<EkranSatiri>(okunan).nesne;
+  const std::string& t = std::get<EkranSatiri>(okunan).tur;
   ProgramIletisi ileti;
   using Tur = ProgramIletisi::Tur;
   if (t == "ac") {

@@ -4,6 +4,7 @@
 #include "telvaru/kopru/arayuz_api.hpp"
 
 #include <limits>
+#include <utility>
 
 namespace telvaru {
 
@@ -38,16 +39,24 @@ std::optional<std::vector<Monitor>> monitorler_oku(const Json& j) {
 
 }  // namespace
 
-std::variant<EkranIletisi, std::string> ekran_iletisi_coz(const Satir& satir) {
+std::variant<EkranSatiri, std::string> ekran_satiri_oku(const Satir& satir) {
   if (satir.cok_uzun) return std::string("satır çok uzun");
   JsonCozumu cozum = json_coz(satir.metin, EKRAN_DERINLIK_SINIRI);
   if (cozum.durum == JsonCozumu::Durum::COK_DERIN) return std::string("çok derin");
   if (cozum.durum == JsonCozumu::Durum::JSON_DEGIL) return std::string("JSON değil");
-  const Json& j = cozum.deger;
-  if (!j.is_object()) return std::string("nesne değil");
-  const Json* tur = uye(j, "tur", JsonTuru::METIN);
+  if (!cozum.deger.is_object()) return std::string("nesne değil");
+  const Json* tur = uye(cozum.deger, "tur", JsonTuru::METIN);
   if (!tur) return std::string("türü yok");
-  const auto& t = tur->get_ref<const std::string&>();
+  EkranSatiri sonuc{{}, tur->get<std::string>()};
+  sonuc.nesne = std::move(cozum.deger);
+  return sonuc;
+}
+
+std::variant<EkranIletisi, std::string> ekran_iletisi_coz(const Satir& satir) {
+  auto okunan = ekran_satiri_oku(satir);
+  if (auto* neden = std::get_if<std::string>(&okunan)) return std::move(*neden);
+  const Json& j = std::get<EkranSatiri>(okunan).nesne;
+  const std::string& t = std::get<EkranSatiri>(okunan).tur;
   EkranIletisi ileti;
   if (t == "cagri") {
     ileti.tur = EkranIletisi::Tur::CAGRI;
