@@ -4,7 +4,6 @@
 
 #include "telvaru/temel/metin.hpp"
 
-#include <cstdio>
 
 namespace telvaru {
 
