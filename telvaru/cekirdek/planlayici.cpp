@@ -4,7 +4,6 @@
 
 #include "telvaru/temel/metin.hpp"
 
-
 namespace telvaru {
 
 using namespace std::chrono;
