@@ -21,17 +21,21 @@ namespace telvaru {
 
 namespace fs = std::filesystem;
 
+// The steps are the same on every system; opening the file and forcing it to the disk are each
+// system's own.
 void dosya_yaz(const fs::path& yer, const std::string& metin) {
   std::FILE* f = platform::yazmaya_ac(yer);
-  if (!f)
+  if (!f) {
     throw fs::filesystem_error("yazılamadı", yer, std::error_code{errno, std::generic_category()});
+  }
   bool tamam = std::fwrite(metin.data(), 1, metin.size(), f) == metin.size();
   tamam = std::fflush(f) == 0 && tamam;
   tamam = platform::diske_zorla(f) && tamam;
   int hata = errno;
   tamam = std::fclose(f) == 0 && tamam;
-  if (!tamam)
+  if (!tamam) {
     throw fs::filesystem_error("yazılamadı", yer, std::error_code{hata, std::generic_category()});
+  }
 }
 
 VeriKlasoru::VeriKlasoru(fs::path yer) : _yer(std::move(yer)) {
