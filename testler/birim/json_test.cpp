@@ -99,7 +99,9 @@ TEST(JsonCoz, DerinlikSinirindaVeOtesinde) {
   for (const auto& d : durumlar) {
     const JsonCozumu c = json_coz(d.metin, d.sinir);
     EXPECT_EQ(c.durum, d.beklenen) << d.metin.substr(0, 60) << " sinir " << d.sinir;
-    if (c.durum != D::TAMAM) EXPECT_TRUE(c.deger.is_null()) << d.metin.substr(0, 60);
+    if (c.durum != D::TAMAM) {
+      EXPECT_TRUE(c.deger.is_null()) << d.metin.substr(0, 60);
+    }
   }
   EXPECT_EQ(json_coz(R"({"b":[1,"ş"],"a":null})", 2).deger,
             Json::parse(R"({"b":[1,"ş"],"a":null})"));
