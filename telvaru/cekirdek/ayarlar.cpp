@@ -69,12 +69,7 @@ KodKumesi acik_kodlar(const Json& cfg) {
 
 namespace {
 
-const Json& alan(const Json& cfg, std::string_view ad) {
-  static const Json YOK;
-  if (!cfg.is_object()) return YOK;
-  auto it = cfg.find(ad);
-  return it == cfg.end() ? YOK : *it;
-}
+const Json& alan(const Json& cfg, std::string_view ad) { return uye_ya_da_null(cfg, ad); }
 
 int dakika_ayari(const Json& cfg, std::string_view ad, int varsayilan, int en_az, int en_cok) {
   auto n = tam_sayi(alan(cfg, ad));

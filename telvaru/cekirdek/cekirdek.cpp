@@ -18,16 +18,9 @@ namespace {
 
 constexpr std::size_t AD_UZUNLUGU = 80;  // characters kept of a province or district name
 
-const Json& alan(const Json& nesne, std::string_view ad) {
-  static const Json YOK;
-  if (!nesne.is_object()) return YOK;
-  auto it = nesne.find(ad);
-  return it == nesne.end() ? YOK : *it;
-}
+const Json& alan(const Json& nesne, std::string_view ad) { return uye_ya_da_null(nesne, ad); }
 
-bool var_mi(const Json& nesne, std::string_view ad) {
-  return nesne.is_object() && nesne.find(ad) != nesne.end();
-}
+bool var_mi(const Json& nesne, std::string_view ad) { return uye(nesne, ad) != nullptr; }
 
 // The given value of a key, or the previous one when the page did not send the key.
 const Json& verilen_ya_da_onceki(const Json& veri, const Json& onceki, std::string_view ad) {

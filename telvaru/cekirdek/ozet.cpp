@@ -16,13 +16,6 @@ namespace telvaru {
 
 namespace {
 
-const Json& _uye(const Json& kayit, std::string_view anahtar) {
-  static const Json YOK = nullptr;
-  if (!kayit.is_object()) return YOK;
-  auto it = kayit.find(anahtar);
-  return it == kayit.end() ? YOK : *it;
-}
-
 long long _epoch_ms(Zaman simdi) {
   using namespace std::chrono;
   auto saniye = floor<seconds>(simdi);
@@ -197,11 +190,11 @@ Json ozet(const OzetGirdisi& g) {
   const KodKumesi& acik = ayarlar.acik;
   const bool kis = ayarlar.mod == medya::Mod::kis;
 
-  const Json& atlanan = _uye(g.durum, "atlanan_bitis");
+  const Json* atlanan = uye(g.durum, "atlanan_bitis", JsonTuru::METIN);
   std::optional<Pencere> p;
   if (g.vakit_listesi) {
     p = sonraki(g.simdi, g.vakit_listesi, acik, ayarlar.once_dk, ayarlar.sonra_dk,
-                atlanan.is_string() ? atlanan.get_ref<const std::string&>() : std::string_view{});
+                atlanan ? atlanan->get_ref<const std::string&>() : std::string_view{});
   }
   const bool kapali_mi = kapali(ayarlar, g.durum);
   const GunSaatleri saatler =

@@ -2,22 +2,19 @@
 // and the identity text of a moment.
 #include "telvaru/cekirdek/planlayici.hpp"
 
-#include <cstdio>
+#include "telvaru/temel/metin.hpp"
 
 namespace telvaru {
 
 using namespace std::chrono;
 
 std::string zaman_kimligi(Zaman t) {
-  Gun g = gunu(t);
-  auto s = gun_saati(t);  // the fraction of a second is simply not written
-  char tampon[64];
-  std::snprintf(tampon, sizeof tampon, "%04d-%02u-%02uT%02lld:%02lld:%02lld",
-                static_cast<int>(g.year()), static_cast<unsigned>(g.month()),
-                static_cast<unsigned>(g.day()), static_cast<long long>(s.hours().count()),
-                static_cast<long long>(s.minutes().count()),
-                static_cast<long long>(s.seconds().count()));
-  return tampon;
+  // The fraction of a second is simply not written.
+  const auto saniye = gun_saati(t).seconds().count();
+  std::string kimlik = gun_metni(gunu(t)) + 'T' + saat(t) + ':';
+  kimlik += static_cast<char>('0' + saniye / 10);
+  kimlik += static_cast<char>('0' + saniye % 10);
+  return kimlik;
 }
 
 std::optional<Pencere> sonraki(Zaman simdi, const VakitListesi& vakit_listesi,

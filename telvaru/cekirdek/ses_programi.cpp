@@ -32,9 +32,8 @@ std::size_t sonrakinin_yeri(const std::vector<Adim>& liste, int d) {
 }
 
 bool dogru_alan(const Json& kayit, const char* anahtar) {
-  if (!kayit.is_object()) return false;
-  auto it = kayit.find(anahtar);
-  return it != kayit.end() && dogru_mu(*it);
+  const Json* deger = uye(kayit, anahtar);
+  return deger && dogru_mu(*deger);
 }
 
 }  // namespace

@@ -66,18 +66,11 @@ std::optional<Satir> SatirBolucu::son() {
 
 std::variant<KonsolIstegi, Json> konsol_cozumle(const Satir& satir) {
   if (satir.cok_uzun) return hata(KONSOL_COK_UZUN);
-  // The parser takes a NUL byte for the end of its input; valid JSON text never holds one.
-  if (satir.metin.find('\0') != std::string::npos) return hata(KONSOL_JSON_DEGIL);
-  // The parser itself keeps an explicit stack, so a deep line cannot exhaust the call stack here;
-  // the limit keeps deep values away from the code that walks them afterwards.
-  bool cok_derin = false;
-  Json::parser_callback_t derinlik = [&](int d, Json::parse_event_t, Json&) {
-    if (d >= DERINLIK_SINIRI) cok_derin = true;
-    return !cok_derin;
-  };
-  Json deger = Json::parse(satir.metin, derinlik, /*allow_exceptions=*/false);
-  if (cok_derin) return hata(KONSOL_COK_DERIN);
-  if (deger.is_discarded()) return hata(KONSOL_JSON_DEGIL);
+  // The limit keeps deep values away from the code that walks them afterwards.
+  JsonCozumu cozum = json_coz(satir.metin, DERINLIK_SINIRI);
+  if (cozum.durum == JsonCozumu::Durum::COK_DERIN) return hata(KONSOL_COK_DERIN);
+  if (cozum.durum == JsonCozumu::Durum::JSON_DEGIL) return hata(KONSOL_JSON_DEGIL);
+  Json& deger = cozum.deger;
   if (!deger.is_array() || deger.empty() || !deger.front().is_string()) {
     return hata(KONSOL_DIZI_DEGIL);
   }

@@ -10,16 +10,13 @@ KonsolKabugu::KonsolKabugu(std::unique_ptr<Cekirdek> cekirdek) : _cekirdek(std::
 KonsolKabugu::~KonsolKabugu() = default;
 
 void KonsolKabugu::temizle() {
-  {
-    std::lock_guard<std::mutex> kilit(_temizlendi);
-    if (_temiz) return;
-    _temiz = true;
-  }
-  try {
-    _cekirdek->durdur();
-  } catch (...) {
-    // The stop is best effort: a volume left down is restored at the next start.
-  }
+  _temizlik.calistir([this] {
+    try {
+      _cekirdek->durdur();
+    } catch (...) {
+      // The stop is best effort: a volume left down is restored at the next start.
+    }
+  });
 }
 
 }  // namespace telvaru

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "telvaru/kopru/arayuz_api.hpp"
+#include "telvaru/temel/bir_kezlik.hpp"
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace telvaru {
 
@@ -36,8 +36,7 @@ class KonsolKabugu final : public Kabuk {
 
  private:
   std::unique_ptr<Cekirdek> _cekirdek;
-  std::mutex _temizlendi;  // guards _temiz
-  bool _temiz = false;
+  BirKezlik _temizlik;
 };
 
 }  // namespace telvaru

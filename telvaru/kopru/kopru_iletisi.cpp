@@ -44,11 +44,12 @@ std::variant<KopruIstegi, KopruReddi> kopru_iletisi_oku(std::string_view metin) 
   if (metin.size() > KOPRU_ILETISI_SINIRI) {
     return onceden_ret(metin, KONSOL_COK_UZUN, "köprü iletisi çok uzun");
   }
-  if (json_cok_derin(metin, KOPRU_DERINLIK_SINIRI)) {
+  JsonCozumu cozum = json_coz(metin, KOPRU_DERINLIK_SINIRI);
+  if (cozum.durum == JsonCozumu::Durum::COK_DERIN) {
     return onceden_ret(metin, KONSOL_COK_DERIN, "köprü iletisi çok derin");
   }
-  Json j = Json::parse(metin, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded() || !j.is_object()) {
+  Json& j = cozum.deger;
+  if (cozum.durum == JsonCozumu::Durum::JSON_DEGIL || !j.is_object()) {
     return KopruReddi{std::nullopt, Json(), "köprü iletisi JSON nesnesi değil"};
   }
   const auto id = j.find("id");

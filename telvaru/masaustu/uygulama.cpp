@@ -21,11 +21,8 @@ Uygulama::Uygulama(bool gizli_, UygulamaOrtami ortam, std::unique_ptr<Cekirdek> 
       }) {}
 
 Uygulama::~Uygulama() {
-  {
-    // A quit on another thread (the icon, a signal) may still be inside the clean-up.
-    std::unique_lock<std::mutex> kilit(_temizlendi);
-    _temizlik_degisti.wait(kilit, [this] { return !_temiz || _temiz_bitti; });
-  }
+  // A quit on another thread (the icon, a signal) may still be inside the clean-up.
+  _temizlik.bekle();
   _gizleyici.bitir();
 }
 
@@ -235,33 +232,24 @@ void Uygulama::bitis_istendi() {
   temizle();
   // A clean-up begun on another thread (the icon's quit) may still be at work: the system may
   // end the program only when the sound has been handed back.
-  std::unique_lock<std::mutex> kilit(_temizlendi);
-  _temizlik_degisti.wait(kilit, [this] { return _temiz_bitti; });
+  _temizlik.bekle();
 }
 
 void Uygulama::temizle() {
-  {
-    std::lock_guard<std::mutex> kilit(_temizlendi);
-    if (_temiz) return;
-    _temiz = true;
-  }
-  try {
-    _cekirdek->durdur();
-  } catch (...) {
-    // Best effort: a volume left down is restored at the next start.
-  }
-  if (auto* t = tepsi()) {
+  _temizlik.calistir([this] {
     try {
-      t->kaldir();
+      _cekirdek->durdur();
     } catch (...) {
-      // The icon goes with the process in any case.
+      // Best effort: a volume left down is restored at the next start.
     }
-  }
-  {
-    std::lock_guard<std::mutex> kilit(_temizlendi);
-    _temiz_bitti = true;
-  }
-  _temizlik_degisti.notify_all();
+    if (auto* t = tepsi()) {
+      try {
+        t->kaldir();
+      } catch (...) {
+        // The icon goes with the process in any case.
+      }
+    }
+  });
 }
 
 }  // namespace telvaru

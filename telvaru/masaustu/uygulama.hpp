@@ -10,10 +10,10 @@
 #include "telvaru/masaustu/tepsi/tepsi.hpp"
 #include "telvaru/ortak/paket.hpp"
 #include "telvaru/otomatik/otomatik.hpp"
+#include "telvaru/temel/bir_kezlik.hpp"
 #include "telvaru/temel/is_kuyrugu.hpp"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -118,10 +118,7 @@ class Uygulama final : public Kabuk {
   std::shared_ptr<Ekran> _ekran;  // guarded by _nesne_kilidi; set by calistir
   std::unique_ptr<Tepsi> _tepsi;  // guarded by _nesne_kilidi; set by gui_hazir
 
-  std::mutex _temizlendi;  // guards _temiz and _temiz_bitti
-  std::condition_variable _temizlik_degisti;
-  bool _temiz = false;
-  bool _temiz_bitti = false;
+  BirKezlik _temizlik;  // the one clean-up (temizle)
 
   // The close button's hides, one after another on one thread of their own (the close event
   // must answer at once); joined by the destructor.

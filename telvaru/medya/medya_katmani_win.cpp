@@ -9,6 +9,7 @@
 // free-threaded, so releasing the last copy of a handle elsewhere is harmless.
 #include "telvaru/medya/windows.hpp"
 #include "telvaru/medya/winrt_medya_win.hpp"
+#include "telvaru/ortak/kodlama.hpp"
 
 #include <windows.h>
 // After windows.h:
@@ -63,15 +64,6 @@ void** adres(ComPtr<T>& p) {
   return reinterpret_cast<void**>(p.ReleaseAndGetAddressOf());
 }
 
-std::string utf8(const wchar_t* metin, int uzunluk) {
-  if (uzunluk <= 0) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, metin, uzunluk, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) throw WindowsHatasi("WideCharToMultiByte", HRESULT_FROM_WIN32(GetLastError()));
-  std::string sonuc(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, metin, uzunluk, sonuc.data(), n, nullptr, nullptr);
-  return sonuc;
-}
-
 // An HSTRING that this code owns.
 class HMetin {
  public:
@@ -86,7 +78,7 @@ class HMetin {
   std::string utf8_metin() const {
     UINT32 n = 0;
     const wchar_t* ham = WindowsGetStringRawBuffer(_h, &n);
-    return utf8(ham, static_cast<int>(n));
+    return dar(std::wstring_view(ham, n));
   }
 
  private:
@@ -315,7 +307,7 @@ class GercekKatman : public WindowsKatmani {
     yol.resize(uzunluk);
     auto ayrac = yol.find_last_of(L"\\/");
     std::wstring ad = ayrac == std::wstring::npos ? yol : yol.substr(ayrac + 1);
-    return utf8(ad.c_str(), static_cast<int>(ad.size()));
+    return dar(ad);
   }
 
   bool ses_oturumu_sessiz(const Tutamac& oturum) override {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace telvaru {
 
@@ -124,6 +125,55 @@ bool json_cok_derin(std::string_view metin, int sinir) {
     }
   }
   return false;
+}
+
+JsonCozumu json_coz(std::string_view metin, int derinlik_siniri) {
+  JsonCozumu sonuc;
+  if (metin.find('\0') != std::string_view::npos) return sonuc;
+  if (json_cok_derin(metin, derinlik_siniri)) {
+    sonuc.durum = JsonCozumu::Durum::COK_DERIN;
+    return sonuc;
+  }
+  Json deger = Json::parse(metin, nullptr, /*allow_exceptions=*/false);
+  if (deger.is_discarded()) return sonuc;
+  sonuc.durum = JsonCozumu::Durum::TAMAM;
+  sonuc.deger = std::move(deger);
+  return sonuc;
+}
+
+namespace {
+
+bool turu_uyar(const Json& deger, JsonTuru tur) {
+  switch (tur) {
+    case JsonTuru::HERHANGI:
+      return true;
+    case JsonTuru::METIN:
+      return deger.is_string();
+    case JsonTuru::MANTIKSAL:
+      return deger.is_boolean();
+    case JsonTuru::SAYI:
+      return deger.is_number();
+    case JsonTuru::NESNE:
+      return deger.is_object();
+    case JsonTuru::DIZI:
+      return deger.is_array();
+  }
+  return false;
+}
+
+}  // namespace
+
+const Json* uye(const Json& nesne, std::string_view ad, JsonTuru tur) {
+  if (!nesne.is_object()) return nullptr;
+  const auto it = nesne.find(ad);
+  if (it == nesne.end() || !turu_uyar(*it, tur)) return nullptr;
+  return &*it;
+}
+
+const Json& uye_ya_da_null(const Json& nesne, std::string_view ad) {
+  static const Json YOK;
+  const Json* bulunan = uye(nesne, ad);
+  return bulunan ? *bulunan : YOK;
 }
 
 }  // namespace telvaru

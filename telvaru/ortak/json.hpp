@@ -35,4 +35,27 @@ std::string json_tek_satir(const Json& deger);
 // inside strings do not count; a text that is no JSON is left for the parser to refuse.
 bool json_cok_derin(std::string_view metin, int sinir);
 
+// The reading of an outside JSON text with a nesting limit.
+struct JsonCozumu {
+  enum class Durum { TAMAM, COK_DERIN, JSON_DEGIL };
+  Durum durum = Durum::JSON_DEGIL;
+  Json deger;  // the value when TAMAM, else null
+};
+
+// Reads `metin` as one JSON value, nested at most `derinlik_siniri` deep (the outermost array or
+// object counts as 1). The depth is checked with json_cok_derin before any value is built. A NUL
+// byte (which the parser would take for the end of its input; JSON text never holds one), invalid
+// UTF-8, text that is no JSON or more than one value give JSON_DEGIL.
+JsonCozumu json_coz(std::string_view metin, int derinlik_siniri);
+
+// The types a member may be asked for with uye.
+enum class JsonTuru { HERHANGI, METIN, MANTIKSAL, SAYI, NESNE, DIZI };
+
+// The member `ad` of `nesne`, or nothing when `nesne` is no object, has no such member, or the
+// member is not of type `tur` (SAYI takes whole and real numbers).
+const Json* uye(const Json& nesne, std::string_view ad, JsonTuru tur = JsonTuru::HERHANGI);
+
+// The member `ad` of `nesne` as uye finds it, or a JSON null when there is none.
+const Json& uye_ya_da_null(const Json& nesne, std::string_view ad);
+
 }  // namespace telvaru

@@ -102,6 +102,21 @@ std::string utf8(std::u16string_view metin) {
   return sonuc;
 }
 
+std::wstring genis(std::string_view metin) {
+  const std::u16string u = utf16(metin);
+  return std::wstring(u.begin(), u.end());
+}
+
+std::string dar(std::wstring_view metin) {
+  std::u16string u;
+  u.reserve(metin.size());
+  for (const wchar_t c : metin) {
+    const auto birim = static_cast<std::uint32_t>(c);
+    u += birim > 0xFFFF ? static_cast<char16_t>(YEDEK) : static_cast<char16_t>(birim);
+  }
+  return utf8(u);
+}
+
 std::size_t ilk_karakter_boyu(std::string_view metin) {
   if (metin.empty()) return 0;
   const std::size_t boy =

@@ -16,6 +16,13 @@ std::u16string utf16(std::string_view metin);
 // UTF-16 to UTF-8; an unpaired surrogate gives U+FFFD.
 std::string utf8(std::u16string_view metin);
 
+// UTF-8 to the wide text that the Windows calls take: utf16's code units, one per wchar_t.
+std::wstring genis(std::string_view metin);
+
+// A wide text of the Windows calls back to UTF-8: each wchar_t is a UTF-16 code unit, an unpaired
+// surrogate (or a value past U+FFFF, which only a 32-bit wchar_t can hold) gives U+FFFD.
+std::string dar(std::wstring_view metin);
+
 // The byte length of the character at the start of a well-formed UTF-8 text (0 for the empty
 // text).
 std::size_t ilk_karakter_boyu(std::string_view metin);

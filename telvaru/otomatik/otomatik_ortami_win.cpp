@@ -1,5 +1,6 @@
 // The running system's start-at-login context on Windows: the executable's full path
 // (GetModuleFileNameW) and the registry layer over HKEY_CURRENT_USER's Run key.
+#include "telvaru/ortak/kodlama.hpp"
 #include "telvaru/otomatik/otomatik.hpp"
 #include "telvaru/platform/program_yeri.hpp"
 
@@ -21,30 +22,6 @@ const wchar_t* const RUN = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 [[noreturn]] void hata_at(LSTATUS kod, const char* ne) {
   throw std::system_error(static_cast<int>(kod), std::system_category(), ne);
-}
-
-// UTF-8 to UTF-16; invalid UTF-8 is an error for the caller.
-std::wstring genis(std::string_view metin) {
-  if (metin.empty()) return {};
-  int boy = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, metin.data(),
-                                  static_cast<int>(metin.size()), nullptr, 0);
-  if (boy <= 0) hata_at(static_cast<LSTATUS>(::GetLastError()), "UTF-8");
-  std::wstring sonuc(static_cast<std::size_t>(boy), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, metin.data(), static_cast<int>(metin.size()),
-                        sonuc.data(), boy);
-  return sonuc;
-}
-
-// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
-std::string dar(std::wstring_view metin) {
-  if (metin.empty()) return {};
-  int boy = ::WideCharToMultiByte(CP_UTF8, 0, metin.data(), static_cast<int>(metin.size()), nullptr,
-                                  0, nullptr, nullptr);
-  if (boy <= 0) return {};
-  std::string sonuc(static_cast<std::size_t>(boy), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, metin.data(), static_cast<int>(metin.size()), sonuc.data(), boy,
-                        nullptr, nullptr);
-  return sonuc;
 }
 
 class RunAnahtari : public KayitDefteri {

@@ -1,5 +1,5 @@
-// What the data folder needs from the system: where per-user program data lives, and a write of a
-// whole file that is forced to the disk.
+// What the data folder needs from the system: where per-user program data lives and the paths
+// the environment names (the forced write of a file is diske_yazma.hpp's).
 #pragma once
 
 #include <filesystem>
@@ -15,9 +15,5 @@ std::filesystem::path veri_tabani();
 // The path an environment variable names, empty when it is unset or empty. On Windows it is read
 // wide, so a folder whose name the ANSI code page cannot hold survives.
 std::filesystem::path ortam_yolu(const char* ad);
-
-// Writes the whole text to the file at `yer`, flushed and forced to the disk. Throws
-// std::filesystem::filesystem_error when any step fails.
-void diske_yaz(const std::filesystem::path& yer, const std::string& metin);
 
 }  // namespace telvaru::platform

@@ -1,7 +1,5 @@
-// The data folder's base and forced writes on Linux and other POSIX systems.
+// The data folder's base on Linux and other POSIX systems.
 #include "telvaru/platform/dosya_sistemi.hpp"
-
-#include "telvaru/platform/diske_yazma_posix.hpp"
 
 #include <cstdlib>
 
@@ -19,10 +17,6 @@ std::filesystem::path veri_tabani() {
 std::filesystem::path ortam_yolu(const char* ad) {
   const char* deger = std::getenv(ad);
   return deger ? std::filesystem::path{deger} : std::filesystem::path{};
-}
-
-void diske_yaz(const std::filesystem::path& yer, const std::string& metin) {
-  posix_diske_yaz(yer, metin);
 }
 
 }  // namespace telvaru::platform

@@ -12,8 +12,7 @@
 namespace telvaru::platform {
 
 bool mesaj_kutusu(std::string_view metin) {
-  const std::u16string u = utf16(metin);
-  const std::wstring w(u.begin(), u.end());
+  const std::wstring w = genis(metin);
   // Style 64 is MB_ICONINFORMATION; a failure is only a message not seen.
   ::MessageBoxW(nullptr, w.c_str(), L"Telvaru", MB_ICONINFORMATION);
   return true;

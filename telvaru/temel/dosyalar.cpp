@@ -4,10 +4,13 @@
 #include "telvaru/ortak/paket.hpp"
 
 #include "telvaru/ortak/hata.hpp"
+#include "telvaru/platform/diske_yazma.hpp"
 #include "telvaru/platform/dosya_sistemi.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -18,14 +21,22 @@ namespace telvaru {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Deeper documents are taken as unreadable: writing them back would need a deep recursion.
-constexpr int EN_DERIN = 512;
-
-}  // namespace
-
-void dosya_yaz(const fs::path& yer, const std::string& metin) { platform::diske_yaz(yer, metin); }
+// The steps are the same on every system; opening the file and forcing it to the disk are each
+// system's own.
+void dosya_yaz(const fs::path& yer, const std::string& metin) {
+  std::FILE* f = platform::yazmaya_ac(yer);
+  if (!f) {
+    throw fs::filesystem_error("yazılamadı", yer, std::error_code{errno, std::generic_category()});
+  }
+  bool tamam = std::fwrite(metin.data(), 1, metin.size(), f) == metin.size();
+  tamam = std::fflush(f) == 0 && tamam;
+  tamam = platform::diske_zorla(f) && tamam;
+  int hata = errno;
+  tamam = std::fclose(f) == 0 && tamam;
+  if (!tamam) {
+    throw fs::filesystem_error("yazılamadı", yer, std::error_code{hata, std::generic_category()});
+  }
+}
 
 VeriKlasoru::VeriKlasoru(fs::path yer) : _yer(std::move(yer)) {
   std::error_code hata;
@@ -59,14 +70,9 @@ Json VeriKlasoru::json_oku(std::string_view ad, const Json& varsayilan) const {
     if (dosya.bad()) return varsayilan;
     std::string metin = icerik.str();
     if (metin.rfind("\xEF\xBB\xBF", 0) == 0) return varsayilan;
-    bool cok_derin = false;
-    Json::parser_callback_t derinlik = [&](int d, Json::parse_event_t, Json&) {
-      if (d > EN_DERIN) cok_derin = true;
-      return !cok_derin;
-    };
-    Json sonuc = Json::parse(metin, derinlik, /*allow_exceptions=*/false);
-    if (cok_derin || sonuc.is_discarded()) return varsayilan;
-    return sonuc;
+    JsonCozumu cozum = json_coz(metin, DOSYA_DERINLIK_SINIRI);
+    if (cozum.durum != JsonCozumu::Durum::TAMAM) return varsayilan;
+    return std::move(cozum.deger);
   } catch (const std::exception&) {
     // A folder that cannot be created or a file that cannot be read both mean "no value".
     return varsayilan;

@@ -12,6 +12,10 @@
 
 namespace telvaru {
 
+// Deepest nesting of arrays and objects read from a data file (the outermost counts as 1); a
+// deeper file is taken as unreadable, since writing it back would need a deep recursion.
+inline constexpr int DOSYA_DERINLIK_SINIRI = 512;
+
 // The program's file form of a JSON value: one-blank indent, ": ", non-ASCII written literally,
 // no line break after the last bracket.
 std::string json_metni(const Json& veri);

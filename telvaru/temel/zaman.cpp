@@ -3,7 +3,10 @@
 
 #include "telvaru/platform/yerel_saat.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <ctime>
 
 namespace telvaru {
@@ -11,6 +14,31 @@ namespace telvaru {
 using namespace std::chrono;
 
 Gun gunu(Zaman z) { return Gun{floor<days>(z)}; }
+
+namespace {
+
+// Appends a whole number of at least `en_az` digits, zeros in front, with a minus sign before a
+// negative one.
+void sayi_yaz(std::string& cikti, int sayi, int en_az) {
+  char tampon[16];
+  auto [son, hata] = std::to_chars(tampon, tampon + sizeof tampon, sayi < 0 ? -sayi : sayi);
+  (void)hata;  // an int's digits always fit
+  if (sayi < 0) cikti += '-';
+  cikti.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, en_az - (son - tampon))), '0');
+  cikti.append(tampon, son);
+}
+
+}  // namespace
+
+std::string gun_metni(Gun g) {
+  std::string cikti;
+  sayi_yaz(cikti, static_cast<int>(g.year()), 4);
+  cikti += '-';
+  sayi_yaz(cikti, static_cast<int>(static_cast<unsigned>(g.month())), 2);
+  cikti += '-';
+  sayi_yaz(cikti, static_cast<int>(static_cast<unsigned>(g.day())), 2);
+  return cikti;
+}
 
 int gun_dakikasi(Zaman z) {
   auto gun_ici = z - floor<days>(z);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace telvaru {
 
@@ -13,6 +14,11 @@ using Saat = std::function<Zaman()>;  // a replaceable clock
 
 // The calendar date of a moment.
 Gun gunu(Zaman z);
+
+// A date as YYYY-MM-DD, the form of the program's files and of the service. The year of any Gun
+// (-32767 to 32767) keeps at least four digits, with a minus sign before a negative one, so the
+// text is never cut or garbled ("-0001-01-01", "10000-01-01"); month and day have two digits.
+std::string gun_metni(Gun g);
 
 // Minute of the day, hour * 60 + minute (0..1439); seconds are ignored.
 int gun_dakikasi(Zaman z);

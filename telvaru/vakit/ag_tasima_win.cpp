@@ -33,11 +33,6 @@ struct Tutamak {
   Tutamak& operator=(const Tutamak&) = delete;
 };
 
-std::wstring genis(std::string_view metin) {
-  std::u16string u = utf16(metin);
-  return {u.begin(), u.end()};
-}
-
 // The user's text for a WinHTTP error.
 std::string hata_metni(DWORD kod) {
   switch (kod) {

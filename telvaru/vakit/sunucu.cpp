@@ -14,9 +14,6 @@ namespace telvaru {
 
 namespace {
 
-// Deeper answers count as invalid: working with them later would need a deep recursion.
-constexpr int EN_DERIN = 512;
-
 std::string sondaki_egikleri_at(std::string adres) {
   while (!adres.empty() && adres.back() == '/') adres.pop_back();
   return adres;
@@ -32,14 +29,9 @@ const std::string& kullanici_araci() {
 // UTF-8, invalid JSON, too deep a nesting, or the JSON null.
 std::optional<Json> coz(const std::string& govde) {
   if (govde.empty() || govde.rfind("\xEF\xBB\xBF", 0) == 0) return std::nullopt;
-  bool cok_derin = false;
-  Json::parser_callback_t derinlik = [&](int d, Json::parse_event_t, Json&) {
-    if (d > EN_DERIN) cok_derin = true;
-    return !cok_derin;
-  };
-  Json deger = Json::parse(govde, derinlik, /*allow_exceptions=*/false);
-  if (cok_derin || deger.is_discarded() || deger.is_null()) return std::nullopt;
-  return deger;
+  JsonCozumu cozum = json_coz(govde, SUNUCU_DERINLIK_SINIRI);
+  if (cozum.durum != JsonCozumu::Durum::TAMAM || cozum.deger.is_null()) return std::nullopt;
+  return std::move(cozum.deger);
 }
 
 // A member of the service's error object as text: a text as it is, anything else as JSON.

@@ -15,6 +15,11 @@
 
 namespace telvaru {
 
+// Deepest nesting of arrays and objects taken in an answer of the service (the outermost counts
+// as 1); a deeper answer counts as invalid, since working with it later would need a deep
+// recursion.
+inline constexpr int SUNUCU_DERINLIK_SINIRI = 512;
+
 // The base address of the service: TELVARU_API when set and not empty, else the build's default;
 // every trailing slash removed.
 std::string taban_adres();

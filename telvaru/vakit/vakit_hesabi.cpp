@@ -82,12 +82,4 @@ GunVakitleri vakit_hesapla(Gun tarih, double enlem, double boylam) {
   return sonuc;
 }
 
-std::string saat_metni(int dakika) {
-  dakika = (dakika % 1440 + 1440) % 1440;
-  const int s = dakika / 60;
-  const int d = dakika % 60;
-  return {static_cast<char>('0' + s / 10), static_cast<char>('0' + s % 10), ':',
-          static_cast<char>('0' + d / 10), static_cast<char>('0' + d % 10)};
-}
-
 }  // namespace telvaru

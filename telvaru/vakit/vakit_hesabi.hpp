@@ -41,7 +41,4 @@ using GunVakitleri = std::array<int, 6>;
 // failing.
 GunVakitleri vakit_hesapla(Gun tarih, double enlem, double boylam);
 
-// "HH:MM" of a minute of the day.
-std::string saat_metni(int dakika);
-
 }  // namespace telvaru

@@ -15,35 +15,6 @@ using namespace std::chrono;
 
 namespace {
 
-// Date text as the service writes it: YYYY-MM-DD, without allocating.
-struct TarihMetni {
-  std::array<char, 24> harf{};
-  std::size_t uzunluk = 0;
-
-  std::string_view metin() const { return {harf.data(), uzunluk}; }
-};
-
-TarihMetni tarih_metni(Gun g) {
-  TarihMetni t;
-  int yil = static_cast<int>(g.year());
-  auto iki = [&](unsigned sayi) {
-    t.harf[t.uzunluk++] = static_cast<char>('0' + sayi / 10 % 10);
-    t.harf[t.uzunluk++] = static_cast<char>('0' + sayi % 10);
-  };
-  if (yil >= 0 && yil <= 9999) {
-    iki(static_cast<unsigned>(yil) / 100);
-    iki(static_cast<unsigned>(yil) % 100);
-  } else {
-    std::string y = std::to_string(yil);
-    for (char c : y) t.harf[t.uzunluk++] = c;
-  }
-  t.harf[t.uzunluk++] = '-';
-  iki(static_cast<unsigned>(g.month()));
-  t.harf[t.uzunluk++] = '-';
-  iki(static_cast<unsigned>(g.day()));
-  return t;
-}
-
 bool rakam(char c) { return c >= '0' && c <= '9'; }
 
 // Whether `metin` is a real date written as YYYY-MM-DD (2026-02-30 is not).
@@ -226,11 +197,11 @@ bool VakitDeposu::guncelle() {
 
 bool VakitDeposu::gerekirse_guncelle() {
   double simdi = saat();
-  TarihMetni bugun_metni = tarih_metni(bugun());
+  const std::string bugun_metni = gun_metni(bugun());
   std::optional<std::string> ilce;
   {
     std::lock_guard kilit(_kilit);
-    bool bugun_var = _gunler.find(bugun_metni.metin()) != _gunler.end();
+    bool bugun_var = _gunler.find(bugun_metni) != _gunler.end();
     if ((bugun_var && simdi - _son_guncelleme < GUNCELLEME_SN) ||
         simdi - _son_deneme < YENIDEN_DENEME_SN) {
       return false;
@@ -249,11 +220,9 @@ bool VakitDeposu::_indir(const std::optional<std::string>& ilce) {
 
   // The window of kept days, as date texts, which compare as the dates do.
   const sys_days bugun_ = sys_days{bugun()};
-  const TarihMetni esik = tarih_metni(Gun{bugun_ - days{GERI_GUN}});
-  const TarihMetni son = tarih_metni(Gun{bugun_ + days{ILERI_GUN}});
-  auto pencerede = [&](std::string_view tarih) {
-    return tarih >= esik.metin() && tarih <= son.metin();
-  };
+  const std::string esik = gun_metni(Gun{bugun_ - days{GERI_GUN}});
+  const std::string son = gun_metni(Gun{bugun_ + days{ILERI_GUN}});
+  auto pencerede = [&](std::string_view tarih) { return tarih >= esik && tarih <= son; };
 
   KayitliGunler inen;
   std::size_t yok_sayilan = 0;
@@ -273,9 +242,8 @@ bool VakitDeposu::_indir(const std::optional<std::string>& ilce) {
     }
   }
   if (yok_sayilan > 0 && kaydet) {
-    kaydet("Vakit yanıtında tarih olmayan ya da " + std::string(esik.metin()) + " ile " +
-           std::string(son.metin()) + " arasının dışında kalan " + std::to_string(yok_sayilan) +
-           " gün yok sayıldı.");
+    kaydet("Vakit yanıtında tarih olmayan ya da " + esik + " ile " + son +
+           " arasının dışında kalan " + std::to_string(yok_sayilan) + " gün yok sayıldı.");
   }
   if (inen.empty()) throw SunucuHatasi("bos", "Sunucu boş vakit listesi döndürdü");
 
@@ -303,9 +271,9 @@ bool VakitDeposu::_indir(const std::optional<std::string>& ilce) {
 }
 
 std::shared_ptr<const Json> VakitDeposu::gun(Gun tarih) const {
-  TarihMetni anahtar = tarih_metni(tarih);
+  const std::string anahtar = gun_metni(tarih);
   std::lock_guard kilit(_kilit);
-  auto it = _gunler.find(anahtar.metin());
+  auto it = _gunler.find(anahtar);
   return it == _gunler.end() ? nullptr : it->second.nesne;
 }
 
@@ -313,7 +281,7 @@ int VakitDeposu::kalan_gun() const {
   sys_days gun_ = sys_days{bugun()};
   std::lock_guard kilit(_kilit);
   int sayi = 0;
-  while (sayi < 400 && _gunler.find(tarih_metni(Gun{gun_}).metin()) != _gunler.end()) {
+  while (sayi < 400 && _gunler.find(gun_metni(Gun{gun_})) != _gunler.end()) {
     ++sayi;
     gun_ += days{1};
   }
@@ -321,11 +289,11 @@ int VakitDeposu::kalan_gun() const {
 }
 
 std::vector<VakitGirdisi> VakitDeposu::vakit_listesi(Gun tarih) const {
-  TarihMetni anahtar = tarih_metni(tarih);
+  const std::string anahtar = gun_metni(tarih);
   std::array<int, 5> dakikalar{};
   {
     std::lock_guard kilit(_kilit);
-    auto it = _gunler.find(anahtar.metin());
+    auto it = _gunler.find(anahtar);
     if (it == _gunler.end()) return {};
     dakikalar = it->second.dakika;
   }

@@ -3,10 +3,11 @@
 #include "telvaru/vakit/yerel_kaynak.hpp"
 
 #include "telvaru/ortak/json.hpp"
+#include "telvaru/temel/metin.hpp"
+#include "telvaru/temel/zaman.hpp"
 #include "telvaru/vakit/vakit_hesabi.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 
 namespace telvaru {
@@ -19,33 +20,10 @@ namespace {
 
 std::string metin(const Json& deger) { return json_tek_satir(deger); }
 
-// Writes a whole number with at least `en_az` digits, zeros in front; a minus sign before a
-// negative one.
-void sayi_yaz(std::string& cikti, int sayi, int en_az) {
-  char tampon[16];
-  auto [son, hata] = std::to_chars(tampon, tampon + sizeof tampon, sayi < 0 ? -sayi : sayi);
-  (void)hata;  // an int's digits always fit
-  if (sayi < 0) cikti += '-';
-  cikti.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, en_az - (son - tampon))), '0');
-  cikti.append(tampon, son);
-}
-
-// YYYY-MM-DD; the year of any Gun (its range is -32767 to 32767) keeps at least four digits and a
-// sign when it is negative, so the text is never cut or garbled.
-void tarih_yaz(std::string& cikti, Gun g) {
-  sayi_yaz(cikti, static_cast<int>(g.year()), 4);
-  cikti += '-';
-  sayi_yaz(cikti, static_cast<int>(static_cast<unsigned>(g.month())), 2);
-  cikti += '-';
-  sayi_yaz(cikti, static_cast<int>(static_cast<unsigned>(g.day())), 2);
-}
-
-// A member that must be there with the given type.
-const Json& uye(const Json& nesne, const char* ad) {
-  if (!nesne.is_object() || !nesne.contains(ad)) {
-    throw std::runtime_error(std::string{"yer verisinde eksik alan: "} + ad);
-  }
-  return nesne.at(ad);
+// A member that must be there.
+const Json& gerekli_uye(const Json& nesne, const char* ad) {
+  if (const Json* bulunan = uye(nesne, ad)) return *bulunan;
+  throw std::runtime_error(std::string{"yer verisinde eksik alan: "} + ad);
 }
 
 }  // namespace
@@ -65,12 +43,13 @@ YerVerisi yer_verisi_oku(std::string_view kaynak) {
   if (belge.is_discarded()) throw std::runtime_error("yer verisi geçerli JSON değil");
   YerVerisi veri;
   try {
-    for (const Json& il : uye(belge, "iller")) {
-      YerIl yeni{uye(il, "id").get<int>(), uye(il, "ad").get<std::string>(), {}};
-      for (const Json& ilce : uye(il, "ilceler")) {
-        yeni.ilceler.push_back({uye(ilce, "id").get<int>(), uye(ilce, "ad").get<std::string>(),
-                                uye(ilce, "enlem").get<double>(), uye(ilce, "boylam").get<double>(),
-                                yeni.id});
+    for (const Json& il : gerekli_uye(belge, "iller")) {
+      YerIl yeni{gerekli_uye(il, "id").get<int>(), gerekli_uye(il, "ad").get<std::string>(), {}};
+      for (const Json& ilce : gerekli_uye(il, "ilceler")) {
+        yeni.ilceler.push_back({gerekli_uye(ilce, "id").get<int>(),
+                                gerekli_uye(ilce, "ad").get<std::string>(),
+                                gerekli_uye(ilce, "enlem").get<double>(),
+                                gerekli_uye(ilce, "boylam").get<double>(), yeni.id});
       }
       if (!veri.il_sirasi.emplace(yeni.id, veri.iller.size()).second) {
         throw std::runtime_error("yer verisinde iki kez geçen il: " + std::to_string(yeni.id));
@@ -133,14 +112,14 @@ std::string vakitler_govdesi(const YerIlce& ilce, Gun bugun, int gun_sayisi) {
     const GunVakitleri v = vakit_hesapla(g, ilce.enlem, ilce.boylam);
     if (i > 0) cikti += ", ";
     cikti += '"';
-    tarih_yaz(cikti, g);
+    cikti += gun_metni(g);
     cikti += "\": {";
     for (std::size_t k = 0; k < HESAP_KODLARI.size(); ++k) {
       if (k > 0) cikti += ", ";
       cikti += '"';
       cikti += HESAP_KODLARI[k];
       cikti += "\": \"";
-      cikti += saat_metni(v[k]);
+      cikti += dakika_saat(v[k]);
       cikti += '"';
     }
     cikti += '}';

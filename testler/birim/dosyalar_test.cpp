@@ -72,6 +72,9 @@ TEST(JsonOku, BozukBaytlarVarsayilaniVerir) {
       {"cop", "\x00\x01\x02garbage"},
       {"derin", derin},
       {"derin_kapali", std::string(600, '[') + std::string(600, ']')},
+      {"siniri_bir_asan",
+       std::string(DOSYA_DERINLIK_SINIRI + 1, '[') + std::string(DOSYA_DERINLIK_SINIRI + 1, ']')},
+      {"nul_sonrasi", std::string("{\"a\": 1}\0\0", 10)},
   };
   Json varsayilan{{"varsayilan", true}};
   for (const auto& d : durumlar) {
@@ -88,6 +91,11 @@ TEST(JsonOku, HerJsonTuruOlduguGibiDoner) {
   k.yaz("sayi.json", "42");
   EXPECT_EQ(json_oku("dizi.json"), Json::parse("[1, \"İ\", null]"));
   EXPECT_EQ(json_oku("sayi.json"), Json(42));
+  // The deepest file that is read, exactly at the limit.
+  const std::string sinirda =
+      std::string(DOSYA_DERINLIK_SINIRI, '[') + "1" + std::string(DOSYA_DERINLIK_SINIRI, ']');
+  k.yaz("sinirda.json", sinirda);
+  EXPECT_EQ(json_oku("sinirda.json"), Json::parse(sinirda));
 }
 
 TEST(JsonYaz, PrograminDosyaBiciminiYazar) {

@@ -79,6 +79,11 @@ TEST(EkranProtokolu, CokUzunVeCokDerinSatir) {
   std::string derin =
       R"({"tur":"cagri","id":1,"cagri":)" + std::string(40, '[') + std::string(40, ']') + "}";
   EXPECT_EQ(std::get<std::string>(ekran_iletisi_coz(Satir{derin, false})), "çok derin");
+  // The deepest call a console line may hold, with a value at its bottom, still goes through.
+  std::string sinirda = R"({"tur":"cagri","id":1,"cagri":["x",)";
+  for (int i = 0; i < DERINLIK_SINIRI - 1; ++i) sinirda += R"({"a":)";
+  sinirda += "1" + std::string(DERINLIK_SINIRI - 1, '}') + "]}";
+  EXPECT_TRUE(std::holds_alternative<EkranIletisi>(ekran_iletisi_coz(Satir{sinirda, false})));
 }
 
 TEST(EkranProtokolu, YazilanSatirlar) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace telvaru {
 namespace {
 
@@ -50,6 +52,38 @@ TEST(Kodlama, IlkKarakterinBoyu) {
   EXPECT_EQ(ilk_karakter_boyu("İs"), 2u);
   EXPECT_EQ(ilk_karakter_boyu("€"), 3u);
   EXPECT_EQ(ilk_karakter_boyu("😀x"), 4u);
+}
+
+TEST(Kodlama, GenisVeDarWindowsunBirimleriyle) {
+  struct Durum {
+    std::string girdi;
+    std::wstring genis;  // UTF-16 code units, one per wchar_t
+    std::string geri;    // dar(genis(girdi))
+  };
+  const Durum durumlar[] = {
+      {"", L"", ""},
+      {"Telvaru", L"Telvaru", "Telvaru"},
+      {"Iğdır İstanbul çşöü ÇĞÖŞÜ",
+       {L'I', 0x11F, L'd', 0x131, L'r', L' ', 0x130, L's', L't',  L'a', L'n',  L'b', L'u',
+        L'l', L' ',  0xE7, 0x15F, 0xF6, 0xFC, L' ',  0xC7, 0x11E, 0xD6, 0x15E, 0xDC},
+       "Iğdır İstanbul çşöü ÇĞÖŞÜ"},
+      {"😀𝄞", {0xD83D, 0xDE00, 0xD834, 0xDD1E}, "😀𝄞"},  // four-byte characters: surrogate pairs
+      {"a\xff"
+       "b",
+       {L'a', 0xFFFD, L'b'},
+       "a\uFFFDb"},
+      {"\xF0\x9F\x98", {0xFFFD}, "\uFFFD"},  // a cut four-byte character
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}, "\uFFFD\uFFFD"},
+  };
+  for (const auto& d : durumlar) {
+    EXPECT_EQ(genis(d.girdi), d.genis) << d.girdi;
+    EXPECT_EQ(dar(genis(d.girdi)), d.geri) << d.girdi;
+  }
+  // An unpaired surrogate from a wide text, and a value no UTF-16 unit can hold.
+  EXPECT_EQ(dar(std::wstring{L'a', static_cast<wchar_t>(0xD800), L'b'}), "a\uFFFDb");
+  if constexpr (sizeof(wchar_t) > 2) {
+    EXPECT_EQ(dar(std::wstring{static_cast<wchar_t>(0x1F600)}), "\uFFFD");
+  }
 }
 
 }  // namespace

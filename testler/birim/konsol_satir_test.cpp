@@ -120,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         CozumDurumu{"sayi_ad", "[5]", KONSOL_DIZI_DEGIL},
         CozumDurumu{"null_ad", "[null, 1]", KONSOL_DIZI_DEGIL},
         CozumDurumu{"sinirda_derin", "[\"x\"," + derin(DERINLIK_SINIRI - 1) + "]", {}},
+        CozumDurumu{"sinirda_degerli", "[\"x\"," + derin_nesne(DERINLIK_SINIRI - 1) + "]", {}},
         CozumDurumu{"cok_derin", "[\"x\"," + derin(DERINLIK_SINIRI) + "]", KONSOL_COK_DERIN},
         CozumDurumu{"nesnede_derin", "[\"x\"," + derin_nesne(40) + "]", KONSOL_COK_DERIN},
         CozumDurumu{"cok_cok_derin", std::string(SATIR_SINIRI, '['), KONSOL_COK_DERIN}),

@@ -48,13 +48,17 @@ TEST(Saat, SaniyelerAtilirDe) {
   EXPECT_EQ(saat(an(2026, 10, 13, 0, 0)), "00:00");
   EXPECT_EQ(saat(an(2026, 10, 13, 9, 5)), "09:05");
   EXPECT_EQ(saat(9, 5), "09:05");
+  EXPECT_EQ(saat(an(2026, 10, 13, 23, 59, 59, 999)), "23:59");
+  EXPECT_EQ(saat(0, 59), "00:59");
   EXPECT_EQ(de(an(2026, 10, 13, 13, 5, 30)), "13:05'te");
   EXPECT_EQ(de(an(2026, 10, 13, 0, 0)), "00:00'da");
 }
 
 TEST(DakikaSaat, GununDakikasi) {
   const std::pair<long long, std::string> durumlar[] = {
-      {0, "00:00"}, {450, "07:30"}, {1395, "23:15"}, {1439, "23:59"}, {59, "00:59"}, {60, "01:00"}};
+      {0, "00:00"},  {450, "07:30"},   {1395, "23:15"}, {1439, "23:59"},
+      {59, "00:59"}, {60, "01:00"},    {425, "07:05"},  {1440, "00:00"},
+      {-1, "23:59"}, {-1440, "00:00"}, {2879, "23:59"}};
   for (const auto& [dakika, beklenen] : durumlar) EXPECT_EQ(dakika_saat(dakika), beklenen);
 }
 

@@ -164,6 +164,16 @@ INSTANTIATE_TEST_SUITE_P(
         DurumVakasi{"cok_derin", 200, std::string(600, '[') + std::string(600, ']'), "sunucu",
                     GECERSIZ},
         DurumVakasi{"iki_deger", 200, "{} {}", "sunucu", GECERSIZ},
+        DurumVakasi{"siniri_bir_asan", 200,
+                    std::string(SUNUCU_DERINLIK_SINIRI + 1, '[') +
+                        std::string(SUNUCU_DERINLIK_SINIRI + 1, ']'),
+                    "sunucu", GECERSIZ},
+        DurumVakasi{"sinirda", 200,
+                    std::string(SUNUCU_DERINLIK_SINIRI - 1, '[') + "[1]" +
+                        std::string(SUNUCU_DERINLIK_SINIRI - 1, ']'),
+                    "", "",
+                    Json::parse(std::string(SUNUCU_DERINLIK_SINIRI - 1, '[') + "[1]" +
+                                std::string(SUNUCU_DERINLIK_SINIRI - 1, ']'))},
         DurumVakasi{"hizmet_hatasi_404", 404, R"({"hata": "İlçe bulunamadı", "kod": "ilce_yok"})",
                     "ilce_yok", "İlçe bulunamadı"},
         DurumVakasi{"hata_alani_yok", 400, R"({"kod": "gecersiz"})", "gecersiz", ""},

@@ -1,6 +1,8 @@
 // The times calculation: the method's published test vectors to the minute, the order and spacing
-// of the times over a whole year across Turkey's corners, and the clock text.
+// of the times over a whole year across Turkey's corners.
 #include "telvaru/vakit/vakit_hesabi.hpp"
+
+#include "telvaru/temel/metin.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,7 @@ using namespace std::chrono;
 
 std::string yazili(const GunVakitleri& v) {
   std::string s;
-  for (int d : v) s += (s.empty() ? "" : " ") + saat_metni(d);
+  for (int d : v) s += (s.empty() ? "" : " ") + dakika_saat(d);
   return s;
 }
 
@@ -60,14 +62,6 @@ TEST(VakitHesabi, YilBoyuncaSiraVeAraliklarMakul) {
       EXPECT_NEAR(v[2], ortalama_ogle + 5, 20);
     }
   }
-}
-
-TEST(VakitHesabi, SaatMetni) {
-  EXPECT_EQ(saat_metni(0), "00:00");
-  EXPECT_EQ(saat_metni(7 * 60 + 5), "07:05");
-  EXPECT_EQ(saat_metni(1439), "23:59");
-  EXPECT_EQ(saat_metni(1440), "00:00");
-  EXPECT_EQ(saat_metni(-1), "23:59");
 }
 
 }  // namespace

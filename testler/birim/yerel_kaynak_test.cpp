@@ -97,7 +97,7 @@ TEST(YerelKaynak, ListelerVeVakitler) {
   const GunVakitleri v = vakit_hesapla(year{2027} / 1 / 1, ilce.enlem, ilce.boylam);
   const Json& gun = gunler.at("2027-01-01");
   for (std::size_t k = 0; k < HESAP_KODLARI.size(); ++k) {
-    EXPECT_EQ(gun.at(std::string{HESAP_KODLARI[k]}), saat_metni(v[k]));
+    EXPECT_EQ(gun.at(std::string{HESAP_KODLARI[k]}), dakika_saat(v[k]));
   }
 }
 

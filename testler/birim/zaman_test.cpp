@@ -7,11 +7,28 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <string>
+#include <utility>
 
 namespace telvaru {
 namespace {
 
 using namespace std::chrono;
+
+TEST(Zaman, GunMetni) {
+  const std::pair<Gun, std::string> durumlar[] = {
+      {Gun{year{2026}, October, day{13}}, "2026-10-13"},
+      {Gun{year{2024}, February, day{29}}, "2024-02-29"},
+      {Gun{year{1}, January, day{1}}, "0001-01-01"},
+      {Gun{year{0}, January, day{1}}, "0000-01-01"},
+      {Gun{year{9999}, December, day{31}}, "9999-12-31"},
+      {Gun{year{10000}, January, day{1}}, "10000-01-01"},
+      {Gun{year{-1}, December, day{31}}, "-0001-12-31"},
+      {Gun{year{-32767}, January, day{1}}, "-32767-01-01"},
+      {Gun{year{32767}, December, day{31}}, "32767-12-31"},
+  };
+  for (const auto& [g, beklenen] : durumlar) EXPECT_EQ(gun_metni(g), beklenen);
+}
 
 TEST(Zaman, BirAninTakvimParcalari) {
   Gun g{year{2026}, October, day{13}};

@@ -3,6 +3,7 @@
 // with a download hanging), the network worker's refreshes (made at once on the calling thread
 // with the built-in source, never there with a remote one), and the log under many writers.
 #include "destek/cekirdek_duzenek.hpp"
+#include "telvaru/temel/metin.hpp"
 #include "telvaru/vakit/vakit_hesabi.hpp"
 #include "telvaru/vakit/yerel_kaynak.hpp"
 
@@ -196,8 +197,8 @@ TEST_F(CekirdekTest, YerlesikKaynaktaIlkOzetVakitleriGosterir) {
   auto beklenen = [](int ilce_id) {
     const YerIlce& ilce = *yer_verisi().ilce(ilce_id);
     const GunVakitleri v = vakit_hesapla(TEST_GUNU, ilce.enlem, ilce.boylam);
-    return std::vector<std::string>{saat_metni(v[0]), saat_metni(v[2]), saat_metni(v[3]),
-                                    saat_metni(v[4]), saat_metni(v[5])};
+    return std::vector<std::string>{dakika_saat(v[0]), dakika_saat(v[2]), dakika_saat(v[3]),
+                                    dakika_saat(v[4]), dakika_saat(v[5])};
   };
   auto gelen = [&] {
     std::vector<std::string> saatler;

@@ -7,6 +7,7 @@
 #include "destek/yerel_sunucu.hpp"
 #include "telvaru/kopru/arayuz_api.hpp"
 #include "telvaru/ortak/json.hpp"
+#include "telvaru/temel/metin.hpp"
 #include "telvaru/temel/zaman.hpp"
 #include "telvaru/vakit/vakit_hesabi.hpp"
 #include "telvaru/vakit/yerel_kaynak.hpp"
@@ -170,8 +171,8 @@ TEST_F(KonsolTesti, YerlesikKaynaklaAgsizVakitler) {
   // Today's times as the calculation gives them (tomorrow's too, should midnight pass meanwhile).
   auto beklenen = [&](Gun g) {
     const GunVakitleri v = vakit_hesapla(g, ilce.enlem, ilce.boylam);
-    return std::vector<std::string>{saat_metni(v[0]), saat_metni(v[2]), saat_metni(v[3]),
-                                    saat_metni(v[4]), saat_metni(v[5])};
+    return std::vector<std::string>{dakika_saat(v[0]), dakika_saat(v[2]), dakika_saat(v[3]),
+                                    dakika_saat(v[4]), dakika_saat(v[5])};
   };
   std::vector<std::string> gelen;
   for (const Json& s : satirlar) gelen.push_back(s["saat"].get<std::string>());
@@ -224,8 +225,8 @@ TEST_P(KonsolIlkDurumTesti, IlkDurumdaVakitlerVar) {
   const YerIlce& ilce = *yer_verisi().ilce(d.beklenen_ilce);
   auto beklenen = [&](Gun g) {
     const GunVakitleri v = vakit_hesapla(g, ilce.enlem, ilce.boylam);
-    return std::vector<std::string>{saat_metni(v[0]), saat_metni(v[2]), saat_metni(v[3]),
-                                    saat_metni(v[4]), saat_metni(v[5])};
+    return std::vector<std::string>{dakika_saat(v[0]), dakika_saat(v[2]), dakika_saat(v[3]),
+                                    dakika_saat(v[4]), dakika_saat(v[5])};
   };
   // Today's times (yesterday's, should midnight have passed since the status was made).
   const Gun bugun = gunu(yerel_simdi());

@@ -17,23 +17,23 @@ struct AlanHatasi {
 };
 
 void metin_al(const Json& j, const char* ad, std::string& hedef) {
-  const auto a = j.find(ad);
-  if (a == j.end()) return;
+  const Json* a = uye(j, ad);
+  if (!a) return;
   if (!a->is_string()) throw AlanHatasi{ad};
   hedef = a->get<std::string>();
 }
 
 void mantiksal_al(const Json& j, const char* ad, bool& hedef) {
-  const auto a = j.find(ad);
-  if (a == j.end()) return;
+  const Json* a = uye(j, ad);
+  if (!a) return;
   if (!a->is_boolean()) throw AlanHatasi{ad};
   hedef = a->get<bool>();
 }
 
 // A size in pixels: any number, clamped to 1..EKRAN_BOYUT_SINIRI before it becomes an int.
 void boyut_al(const Json& j, const char* ad, int& hedef) {
-  const auto a = j.find(ad);
-  if (a == j.end()) return;
+  const Json* a = uye(j, ad);
+  if (!a) return;
   if (!a->is_number()) throw AlanHatasi{ad};
   const double d = a->get<double>();
   if (!std::isfinite(d)) throw AlanHatasi{ad};
@@ -89,15 +89,10 @@ std::string satir(const Json& j) { return json_tek_satir(j) + "\n"; }
 }  // namespace
 
 std::variant<ProgramIletisi, std::string> program_iletisi_coz(const Satir& satir) {
-  if (satir.cok_uzun) return std::string("satır çok uzun");
-  // The answer inside a "cevap" line sits one level below the line's object.
-  if (json_cok_derin(satir.metin, DERINLIK_SINIRI + 1)) return std::string("çok derin");
-  Json j = Json::parse(satir.metin, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded()) return std::string("JSON değil");
-  if (!j.is_object()) return std::string("nesne değil");
-  const auto tur = j.find("tur");
-  if (tur == j.end() || !tur->is_string()) return std::string("türü yok");
-  const auto& t = tur->get_ref<const std::string&>();
+  auto okunan = ekran_satiri_oku(satir);
+  if (auto* neden = std::get_if<std::string>(&okunan)) return std::move(*neden);
+  Json& j = std::get<EkranSatiri>(okunan).nesne;
+  const std::string& t = std::get<EkranSatiri>(okunan).tur;
   ProgramIletisi ileti;
   using Tur = ProgramIletisi::Tur;
   if (t == "ac") {

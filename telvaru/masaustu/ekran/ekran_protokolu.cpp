@@ -4,6 +4,7 @@
 #include "telvaru/kopru/arayuz_api.hpp"
 
 #include <limits>
+#include <utility>
 
 namespace telvaru {
 
@@ -38,21 +39,24 @@ std::optional<std::vector<Monitor>> monitorler_oku(const Json& j) {
 
 }  // namespace
 
-std::variant<EkranIletisi, std::string> ekran_iletisi_coz(const Satir& satir) {
+std::variant<EkranSatiri, std::string> ekran_satiri_oku(const Satir& satir) {
   if (satir.cok_uzun) return std::string("satır çok uzun");
-  if (satir.metin.find('\0') != std::string::npos) return std::string("JSON değil");
-  bool cok_derin = false;
-  Json::parser_callback_t derinlik = [&](int d, Json::parse_event_t, Json&) {
-    if (d >= DERINLIK_SINIRI + 1) cok_derin = true;
-    return !cok_derin;
-  };
-  Json j = Json::parse(satir.metin, derinlik, /*allow_exceptions=*/false);
-  if (cok_derin) return std::string("çok derin");
-  if (j.is_discarded()) return std::string("JSON değil");
-  if (!j.is_object()) return std::string("nesne değil");
-  auto tur = j.find("tur");
-  if (tur == j.end() || !tur->is_string()) return std::string("türü yok");
-  const auto& t = tur->get_ref<const std::string&>();
+  JsonCozumu cozum = json_coz(satir.metin, EKRAN_DERINLIK_SINIRI);
+  if (cozum.durum == JsonCozumu::Durum::COK_DERIN) return std::string("çok derin");
+  if (cozum.durum == JsonCozumu::Durum::JSON_DEGIL) return std::string("JSON değil");
+  if (!cozum.deger.is_object()) return std::string("nesne değil");
+  const Json* tur = uye(cozum.deger, "tur", JsonTuru::METIN);
+  if (!tur) return std::string("türü yok");
+  EkranSatiri sonuc{{}, tur->get<std::string>()};
+  sonuc.nesne = std::move(cozum.deger);
+  return sonuc;
+}
+
+std::variant<EkranIletisi, std::string> ekran_iletisi_coz(const Satir& satir) {
+  auto okunan = ekran_satiri_oku(satir);
+  if (auto* neden = std::get_if<std::string>(&okunan)) return std::move(*neden);
+  const Json& j = std::get<EkranSatiri>(okunan).nesne;
+  const std::string& t = std::get<EkranSatiri>(okunan).tur;
   EkranIletisi ileti;
   if (t == "cagri") {
     ileti.tur = EkranIletisi::Tur::CAGRI;
@@ -85,8 +89,8 @@ std::variant<EkranIletisi, std::string> ekran_iletisi_coz(const Satir& satir) {
   }
   if (t == "sayfa_coktu") {
     ileti.tur = EkranIletisi::Tur::SAYFA_COKTU;
-    auto vazgecildi = j.find("vazgecildi");
-    if (vazgecildi == j.end() || !vazgecildi->is_boolean()) return std::string("kararı yok");
+    const Json* vazgecildi = uye(j, "vazgecildi", JsonTuru::MANTIKSAL);
+    if (!vazgecildi) return std::string("kararı yok");
     ileti.vazgecildi = vazgecildi->get<bool>();
     return ileti;
   }

@@ -30,6 +30,19 @@
 
 namespace telvaru {
 
+// Deepest nesting of a line of the window protocol, in either direction (the line's object counts
+// as 1): a page call or an answer, each as deep as a console line, sits one level below the line's
+// object.
+inline constexpr int EKRAN_DERINLIK_SINIRI = DERINLIK_SINIRI + 1;
+
+// A line of the window protocol read up to its type, the same in either direction: its object and
+// the text of its "tur", or the reason it is refused (for the log).
+struct EkranSatiri {
+  Json nesne;
+  std::string tur;
+};
+std::variant<EkranSatiri, std::string> ekran_satiri_oku(const Satir& satir);
+
 // A message of the window process, read and checked.
 struct EkranIletisi {
   enum class Tur { HAZIR, CAGRI, KAPAT_ISTENDI, MONITORLER, SAYFA_COKTU };

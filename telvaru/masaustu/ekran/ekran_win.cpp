@@ -43,11 +43,6 @@ const std::string_view CALISMA_ORTAMI_YOK =
     "Runtime'ı https://developer.microsoft.com/microsoft-edge/webview2/ adresinden indirip kurun "
     "ve Telvaru'yu yeniden başlatın.";
 
-std::wstring genis(std::string_view metin) {
-  const std::u16string u = utf16(metin);
-  return std::wstring(u.begin(), u.end());
-}
-
 COLORREF renk(const std::string& metin) {
   unsigned r = 0, g = 0, b = 0;
   if (metin.size() == 7 && metin[0] == '#' &&

@@ -30,16 +30,6 @@ const wchar_t* const MIMARI = L"arm64";
 const wchar_t* const MIMARI = L"x64";
 #endif
 
-std::wstring genis(std::string_view metin) {
-  const std::u16string u = utf16(metin);
-  return std::wstring(u.begin(), u.end());
-}
-
-std::string dar(const wchar_t* metin) {
-  if (!metin) return {};
-  return utf8(std::u16string_view(reinterpret_cast<const char16_t*>(metin), std::wcslen(metin)));
-}
-
 // One reference of a COM object, released when it goes.
 template <class T>
 class Com {
@@ -298,7 +288,7 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
             auto ic = zayif.lock();
             LPWSTR adres = nullptr;
             if (!ic || !g || FAILED(g->get_Uri(&adres))) return S_OK;
-            const std::string metin = dar(adres);
+            const std::string metin = dar(adres ? adres : L"");
             ::CoTaskMemFree(adres);
             if (!sayfa_adresi_izinli(metin, ic->klasor, HarfDuyarliligi::DUYARSIZ)) {
               g->put_Cancel(TRUE);
@@ -332,7 +322,7 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
           auto ic = zayif.lock();
           LPWSTR kaynak = nullptr;
           if (!ic || !m || FAILED(m->get_Source(&kaynak))) return S_OK;
-          const std::string gonderen = dar(kaynak);
+          const std::string gonderen = dar(kaynak ? kaynak : L"");
           ::CoTaskMemFree(kaynak);
           // Only our own page reaches the program.
           if (!kopru_gondereni_izinli(gonderen, ic->klasor, HarfDuyarliligi::DUYARSIZ)) {
@@ -341,7 +331,7 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
           }
           LPWSTR metin = nullptr;
           if (FAILED(m->TryGetWebMessageAsString(&metin))) return S_OK;
-          std::string s = dar(metin);
+          std::string s = dar(metin ? metin : L"");
           ::CoTaskMemFree(metin);
           if (ic->a.ileti) ic->a.ileti(std::move(s));
           return S_OK;

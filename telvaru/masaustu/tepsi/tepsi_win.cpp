@@ -35,11 +35,6 @@ constexpr UINT_PTR KOMUT_GOSTER = 1;
 constexpr UINT_PTR KOMUT_CIKIS = 2;
 const wchar_t* const SINIF = L"TelvaruTepsi";
 
-std::wstring genis(std::string_view metin) {
-  const std::u16string u = utf16(metin);
-  return std::wstring(u.begin(), u.end());
-}
-
 // Copies `metin` into a fixed field of NOTIFYICONDATAW, cut to fit with its terminator.
 template <std::size_t N>
 void yaz(wchar_t (&alan)[N], std::string_view metin) {
