@@ -34,6 +34,8 @@ constexpr auto KAYNAK_BEKLEMESI = 100ms;
 
 // The request without its line feed: a read that begins with it asks for the window.
 constexpr std::string_view ISTEK = MESAJ.substr(0, MESAJ.size() - 1);
+// How long sending the answer may take on the listener thread (it fits any socket buffer).
+constexpr auto YANIT_GONDERME = 200ms;
 
 bool gecerli_port(int port) { return port > 0 && port <= 65535; }
 
@@ -98,14 +100,27 @@ bool Kilit::al() {
   return true;
 }
 
-bool Kilit::digerini_goster() const {
-  if (!gecerli_port(port)) return false;
-  auto son = std::chrono::steady_clock::now() + BAGLANTI_SURESI;
+IstekSonucu Kilit::digerini_goster() const {
+  if (!gecerli_port(port)) return IstekSonucu::ulasilamadi;
+  auto kalan = [](Saat::time_point son) {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(son - Saat::now());
+    return ms < 0ms ? 0ms : ms;
+  };
+  const auto son = Saat::now() + BAGLANTI_SURESI;
   soket::Soket baglanti = soket::baglan(static_cast<std::uint16_t>(port), BAGLANTI_SURESI);
-  if (!baglanti.gecerli()) return false;
-  auto kalan =
-      std::chrono::duration_cast<std::chrono::milliseconds>(son - std::chrono::steady_clock::now());
-  return soket::gonder(baglanti, MESAJ, kalan < 0ms ? 0ms : kalan);
+  if (!baglanti.gecerli()) return IstekSonucu::ulasilamadi;
+  if (!soket::gonder(baglanti, MESAJ, kalan(son))) return IstekSonucu::ulasilamadi;
+  // The answer: one line, read until its line feed, the listener's close or the time-out. The
+  // connection is closed here first, so the running copy's abortive close cannot drop the answer.
+  const auto yanit_sonu = Saat::now() + YANIT_SURESI;
+  std::string gelen;
+  while (gelen.size() < EN_COK_OKUMA && gelen.find('\n') == std::string::npos) {
+    if (soket::bekle(baglanti, nullptr, kalan(yanit_sonu)) != soket::Bekleme::hazir) break;
+    std::optional<std::string> parca = soket::oku(baglanti, EN_COK_OKUMA - gelen.size());
+    if (!parca || parca->empty()) break;
+    gelen += *parca;
+  }
+  return gelen.starts_with(YANIT) ? IstekSonucu::iletildi : IstekSonucu::yabanci;
 }
 
 void Kilit::birak() noexcept {
@@ -137,9 +152,12 @@ void Kilit::_dinle() noexcept {
   const soket::Uyandirici& uyandirici = *_uyandirici;
   // Connections accepted but not yet read, oldest first, each with its deadline counted from its
   // accept. They are read together, so a client that says nothing delays no other one.
+  // A connection that was answered waits (until its new deadline) for the client to close first,
+  // so that the abortive close of the accepted socket cannot drop the answer before it is read.
   struct Bekleyen {
     soket::Soket baglanti;
     Saat::time_point son;
+    bool cevaplandi = false;
   };
   std::deque<Bekleyen> bekleyenler;
   for (;;) {
@@ -161,25 +179,33 @@ void Kilit::_dinle() noexcept {
         } else if (kabul.hata == soket::KabulHatasi::yok) {
           // Past the limit the oldest waiting connection gives way to the newest.
           if (bekleyenler.size() >= EN_COK_BEKLEYEN) bekleyenler.pop_front();
-          bekleyenler.push_back({std::move(kabul.baglanti), Saat::now() + BAGLANTI_SURESI});
+          bekleyenler.push_back({std::move(kabul.baglanti), Saat::now() + BAGLANTI_SURESI, false});
         }
       }
       const auto simdi = Saat::now();
       for (auto it = bekleyenler.begin(); it != bekleyenler.end();) {
         // One read decides: the request, anything else, or a closed connection; nothing there yet
-        // (or an error) waits until the connection's deadline.
+        // (or an error) waits until the connection's deadline. After the answer, whatever the
+        // client does next (it closes) ends the connection.
         std::optional<std::string> gelen = soket::oku(it->baglanti, EN_COK_OKUMA);
         if (!gelen && simdi < it->son) {
           ++it;
           continue;
         }
-        if (gelen && gelen->starts_with(ISTEK)) {
+        if (!it->cevaplandi && gelen && gelen->starts_with(ISTEK)) {
+          // The answer goes first, so that a slow callback does not keep the later copy waiting;
+          // a client that has gone already (an older copy closes at once) simply misses it.
+          soket::gonder(it->baglanti, YANIT, YANIT_GONDERME);
+          it->cevaplandi = true;
+          it->son = Saat::now() + BAGLANTI_SURESI;
           // The connection stays open while the callback runs and is closed afterwards.
           try {
             goster();
           } catch (...) {
             _kaydet("Pencere gösterilemedi: " + hata_metni(std::current_exception()));
           }
+          ++it;
+          continue;
         }
         it = bekleyenler.erase(it);
       }

@@ -1,8 +1,11 @@
 // The single-instance lock: the running copy holds a listening TCP socket on a fixed loopback
-// port, and a later copy asks it over that port to show its window.
+// port, and a later copy asks it over that port to show its window. The running copy answers a
+// request with YANIT, which tells a later copy that the port is held by Telvaru and not by another
+// program (copies that do not wait for it close without reading it).
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +23,17 @@ class Uyandirici;
 
 inline constexpr int KILIT_PORT = 47661;
 inline constexpr std::string_view MESAJ = "TELVARU-GOSTER\n";
+// The running copy's answer to a show request.
+inline constexpr std::string_view YANIT = "TELVARU-TAMAM\n";
+// How long a later copy waits for YANIT after sending its request.
+inline constexpr std::chrono::milliseconds YANIT_SURESI{3000};
+
+// What became of a later copy's show request.
+enum class IstekSonucu {
+  iletildi,     // a running copy of Telvaru took it and answered
+  yabanci,      // something holds the port but did not answer as Telvaru
+  ulasilamadi,  // nothing could be reached (refused, time-out, reset before sending)
+};
 
 // The show callback of the lock. The owner assigns it once after `al()` succeeded; the listener
 // thread calls it. Assignment and call are safe across threads: the call works on a copy taken
@@ -52,16 +66,19 @@ class Kilit {
   const std::function<void(std::string_view)> _log;  // set at construction, read by the listener
 
  public:
-  // Called on the listener thread "tekil" for each show request; absent until the owner sets it.
+  // Called on the listener thread "tekil" for each show request, after YANIT was sent; absent
+  // until the owner sets it (the request is still answered).
   // A callback that throws is caught there and the listener goes on.
   GosterCagrisi goster;
 
   // Takes the lock: binds 127.0.0.1:port (exclusively on Windows, never with address reuse) and
   // starts the listener thread. True if this copy holds the lock now (also when it already did).
   bool al();
-  // Sends the show request to whoever holds the port: true if it was delivered (connected and
-  // sent within 2 seconds each), false on any operating-system error.
-  bool digerini_goster() const;
+  // Sends the show request to whoever holds the port (connecting and sending within 2 seconds
+  // each) and waits up to YANIT_SURESI for YANIT: iletildi when it came, yabanci when the
+  // listener answered something else, closed or stayed silent, ulasilamadi when the request could
+  // not be sent.
+  IstekSonucu digerini_goster() const;
   // Releases the lock: wakes the listener, joins it and closes the listening socket, so the port
   // is free when this returns. Safe when the lock is not held; never fails. It does not wait for a
   // client: only a `goster` call already in progress is waited for. Called from within `goster`

@@ -39,8 +39,20 @@ Tepsi* Uygulama::tepsi() const {
 int Uygulama::calistir() {
   Kilit kilit(_ortam.kilit_portu);
   if (!kilit.al()) {
-    if (!kilit.digerini_goster()) _ortam.mesaj(ZATEN_CALISIYOR);
-    return 0;
+    switch (kilit.digerini_goster()) {
+      case IstekSonucu::iletildi:
+        return 0;
+      case IstekSonucu::ulasilamadi:
+        _ortam.mesaj(ZATEN_CALISIYOR);
+        return 0;
+      case IstekSonucu::yabanci: {
+        // The port is held, but not by Telvaru: no copy of ours will show a window.
+        const std::string metin = port_kullanimda(_ortam.kilit_portu);
+        _cekirdek->log(metin);
+        _ortam.mesaj(metin);
+        return 1;
+      }
+    }
   }
   kilit.goster = [this] { goster(); };
 

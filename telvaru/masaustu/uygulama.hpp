@@ -28,6 +28,11 @@
 namespace telvaru {
 
 inline constexpr std::string_view ZATEN_CALISIYOR = "Telvaru zaten çalışıyor.";
+// The message when the lock's port is held by another program.
+inline std::string port_kullanimda(int port) {
+  return "Telvaru başlatılamadı: " + std::to_string(port) +
+         " numaralı bağlantı noktası başka bir program tarafından kullanılıyor.";
+}
 inline constexpr std::string_view BILGI_BASLIGI = "Telvaru çalışmaya devam ediyor";
 inline constexpr std::string_view BILGI_METNI =
     "Ezan vakitlerinde müzik yine duracak. Açmak için bildirim alanındaki hilal simgesini "
@@ -80,7 +85,9 @@ class Uygulama final : public Kabuk {
   Uygulama(const Uygulama&) = delete;
   Uygulama& operator=(const Uygulama&) = delete;
 
-  // The whole run on the main thread; 0, or a failure of the loop goes on to the caller.
+  // The whole run on the main thread; 0 (also for a later copy that handed over to the running
+  // one), 1 when the lock's port is held by another program, or a failure of the loop goes on to
+  // the caller.
   int calistir();
   void goster();
   void gizle() override;

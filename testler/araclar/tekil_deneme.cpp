@@ -5,7 +5,8 @@
 // Takes the lock on PORT. If it is taken, prints "tuttu", waits up to BEKLEME_SN seconds (default
 // 10) for a show request, prints "goster" when one came, releases the lock, prints "birakti" and
 // ends with 10 (served) or 11 (no request). If the lock is held by another process, sends it the
-// show request and ends with 20 (delivered, prints "gosterildi") or 21 (not, prints "ulasilamadi").
+// show request and ends with 20 (taken by a running copy, prints "gosterildi"), 21 (not sent,
+// prints "ulasilamadi") or 22 (the holder did not answer as a copy, prints "yabanci").
 // Bad arguments end with 2.
 #include "telvaru/masaustu/tekil.hpp"
 
@@ -44,9 +45,18 @@ int main(int argc, char** argv) {
 
   telvaru::Kilit kilit(static_cast<int>(port));
   if (!kilit.al()) {
-    bool ulasti = kilit.digerini_goster();
-    yaz(ulasti ? "gosterildi" : "ulasilamadi");
-    return ulasti ? 20 : 21;
+    switch (kilit.digerini_goster()) {
+      case telvaru::IstekSonucu::iletildi:
+        yaz("gosterildi");
+        return 20;
+      case telvaru::IstekSonucu::ulasilamadi:
+        yaz("ulasilamadi");
+        return 21;
+      case telvaru::IstekSonucu::yabanci:
+        yaz("yabanci");
+        return 22;
+    }
+    return 2;
   }
   yaz("tuttu");
 

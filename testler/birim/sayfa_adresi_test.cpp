@@ -72,6 +72,9 @@ TEST(SayfaAdresi, PosixKlasoruTablosu) {
       // The bridge: the same files, never the blank page.
       EXPECT_EQ(kopru_gondereni_izinli(d.adres, klasor), d.izinli && d.adres != "about:blank")
           << d.adres;
+      // What the view may fetch: the same, and inline data: addresses.
+      EXPECT_EQ(kaynak_istegi_izinli(d.adres, klasor), d.izinli || d.adres.starts_with("data:"))
+          << d.adres;
     }
     // Letter case counts on these systems; a folder given with its trailing "/" is the same.
     EXPECT_FALSE(sayfa_adresi_izinli("file:///OPT/telvaru/paylasim/arayuz/index.html", LINUX));
@@ -114,11 +117,45 @@ TEST(SayfaAdresi, WindowsKlasoruTablosu) {
     EXPECT_EQ(kopru_gondereni_izinli(d.adres, klasor, HarfDuyarliligi::DUYARSIZ),
               d.izinli && d.adres != "about:blank")
         << d.adres;
+    EXPECT_EQ(kaynak_istegi_izinli(d.adres, klasor, HarfDuyarliligi::DUYARSIZ), d.izinli)
+        << d.adres;
   }
   // The folder as the system writes it, with backslashes.
   EXPECT_TRUE(sayfa_adresi_izinli(k + "/index.html", "C:\\Users\\Ayşe Öz\\Telvaru\\arayuz",
                                   HarfDuyarliligi::DUYARSIZ));
   EXPECT_FALSE(sayfa_adresi_izinli("file:///C:/x/index.html", "", HarfDuyarliligi::DUYARSIZ));
+}
+
+TEST(SayfaAdresi, KaynakIstegiTablosu) {
+  // The requests the page's view may make (the Windows view answers the rest with 403).
+  const std::string klasor = "C:/Program Files/Telvaru/arayuz";
+  const std::string k = "file:///C:/Program%20Files/Telvaru/arayuz";
+  const AdresDurumu durumlar[] = {
+      {k + "/index.html", true},
+      {k + "/stil.css", true},
+      {k + "/simge/simge.png?v=2", true},
+      {"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg'%3E%3C/svg%3E", true},
+      {"DATA:image/png;base64,iVBORw0KGgo=", true},
+      {"about:blank", true},
+      {"https://example.com/iz.js", false},
+      {"http://127.0.0.1:47661/", false},
+      {"http://localhost/arayuz/index.html", false},
+      {"wss://example.com/", false},
+      {"ftp://example.com/a", false},
+      {"blob:https://example.com/1", false},
+      {"file://uzak/C:/Program%20Files/Telvaru/arayuz/index.html", false},
+      {"file:///C:/Program%20Files/Telvaru/ayarlar.json", false},
+      {k + "/../kayit.txt", false},
+      {k + "/%2e%2e/kayit.txt", false},
+      {"file:///C:/Windows/win.ini", false},
+      {"\\\\sunucu\\paylasim\\a.js", false},
+      {"dat:a", false},
+      {"", false},
+  };
+  for (const auto& d : durumlar) {
+    EXPECT_EQ(kaynak_istegi_izinli(d.adres, klasor, HarfDuyarliligi::DUYARSIZ), d.izinli)
+        << d.adres;
+  }
 }
 
 TEST(SayfaAdresi, KodlanmisYolCozulur) {

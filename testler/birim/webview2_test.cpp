@@ -52,6 +52,19 @@ TEST(WebView2Yuvalari, ResmiBaslikIleAyni) {
       {"ICoreWebView2::PostWebMessageAsJson", yuva(&ICoreWebView2::PostWebMessageAsJson), 32},
       {"ICoreWebView2::add_WebMessageReceived", yuva(&ICoreWebView2::add_WebMessageReceived), 34},
       {"ICoreWebView2::add_NewWindowRequested", yuva(&ICoreWebView2::add_NewWindowRequested), 44},
+      {"ICoreWebView2::add_WebResourceRequested", yuva(&ICoreWebView2::add_WebResourceRequested),
+       55},
+      {"ICoreWebView2::AddWebResourceRequestedFilter",
+       yuva(&ICoreWebView2::AddWebResourceRequestedFilter), 57},
+      {"Environment::CreateWebResourceResponse",
+       yuva(&ICoreWebView2Environment::CreateWebResourceResponse), 4},
+      {"WebResourceRequestedEventArgs::get_Request",
+       yuva(&ICoreWebView2WebResourceRequestedEventArgs::get_Request), 3},
+      {"WebResourceRequestedEventArgs::put_Response",
+       yuva(&ICoreWebView2WebResourceRequestedEventArgs::put_Response), 5},
+      {"WebResourceRequest::get_Uri", yuva(&ICoreWebView2WebResourceRequest::get_Uri), 3},
+      {"WebResourceRequestedEventHandler::Invoke",
+       yuva(&ICoreWebView2WebResourceRequestedEventHandler::Invoke), 3},
       {"Settings::put_IsScriptEnabled", yuva(&ICoreWebView2Settings::put_IsScriptEnabled), 4},
       {"Settings::put_AreDevToolsEnabled", yuva(&ICoreWebView2Settings::put_AreDevToolsEnabled),
        12},
@@ -87,6 +100,7 @@ TEST(WebView2Yuvalari, ResmiBaslikIleAyni) {
   EXPECT_EQ(TARAYICI_SURECI_BITTI, 0);
   EXPECT_EQ(SAYFA_SURECI_BITTI, 1);
   EXPECT_EQ(SAYFA_SURECI_YANITSIZ, 2);
+  EXPECT_EQ(KAYNAK_BAGLAMI_HEPSI, 0);  // COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL
   // The reading itself: IUnknown's AddRef and Release are slots 1 and 2.
   EXPECT_EQ(yuva(&IUnknown::AddRef), 1);
   EXPECT_EQ(yuva(&IUnknown::Release), 2);
@@ -121,6 +135,10 @@ TEST(WebView2Kimlikleri, YayimlanmisBaslikIleAyni) {
       {IID_ICoreWebView2NewWindowRequestedEventArgs, "34acb11c-fc37-4418-9132-f9c21d1eafb9"},
       {IID_Surec_Coktu, "79e0aea4-990b-42d9-aa1d-0fcc2e5bc7f1"},
       {IID_ICoreWebView2ProcessFailedEventArgs, "8155a9a4-1474-4a86-8cae-151b0fa6b8ca"},
+      {IID_Kaynak_Istegi, "ab00b74c-15f1-4646-80e8-e76341d25d71"},
+      {IID_ICoreWebView2WebResourceRequestedEventArgs, "453e667f-12c7-49d4-be6d-ddbe7956f57a"},
+      {IID_ICoreWebView2WebResourceRequest, "97055cd4-512c-4264-8b5f-e3f446cea6a5"},
+      {IID_ICoreWebView2WebResourceResponse, "aafcc94f-fa27-48fd-97df-830ef75aaec9"},
   };
   for (const auto& d : durumlar) EXPECT_EQ(metin(d.kimlik), d.beklenen);
 }

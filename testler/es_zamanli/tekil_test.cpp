@@ -1,5 +1,6 @@
-// Tests of the single-instance lock over real loopback sockets: the request's form, silent and
-// hostile clients, the show callback, releasing while the listener waits, and two processes.
+// Tests of the single-instance lock over real loopback sockets: the request's form and its
+// answer, silent and hostile clients, other programs on the port, the show callback, releasing
+// while the listener waits, and two processes.
 #include "telvaru/masaustu/tekil.hpp"
 #include "telvaru/platform/soket.hpp"
 
@@ -90,22 +91,30 @@ int port_bul() {
 }
 
 struct Kapanis {
-  bool kapandi = false;     // the listener closed the connection
-  bool veri_geldi = false;  // it wrote something back (it never may)
+  bool kapandi = false;  // the listener closed the connection
+  std::string gelen;     // what it wrote back (only YANIT, after a request)
   std::chrono::milliseconds sure{0};
+  bool veri_geldi() const { return !gelen.empty(); }
 };
 
-// Waits (up to `sure`) until the other side closes `s`, noting anything it wrote.
-Kapanis kapanisi_bekle(const soket::Soket& s, std::chrono::milliseconds sure = 5000ms) {
+// Where a client stops listening: at the listener's close, or as soon as a whole line came (as a
+// later copy does after the answer).
+enum class Dur { kapanista, satirda };
+
+// Waits (up to `sure`) until the other side closes `s` (or, with Dur::satirda, until a whole line
+// came), keeping anything it wrote.
+Kapanis kapanisi_bekle(const soket::Soket& s, std::chrono::milliseconds sure = 5000ms,
+                       Dur dur = Dur::kapanista) {
   Kapanis sonuc;
   auto bas = Saat::now();
   auto son = bas + sure;
   while (Saat::now() < son) {
+    if (dur == Dur::satirda && sonuc.gelen.find('\n') != std::string::npos) break;
     auto kalan = std::chrono::duration_cast<std::chrono::milliseconds>(son - Saat::now());
     if (soket::bekle(s, nullptr, kalan) != soket::Bekleme::hazir) break;
     std::optional<std::string> gelen = soket::oku(s, 256);
     if (gelen && !gelen->empty()) {
-      sonuc.veri_geldi = true;
+      sonuc.gelen += *gelen;
       continue;
     }
     sonuc.kapandi = true;  // end of stream or reset
@@ -115,15 +124,16 @@ Kapanis kapanisi_bekle(const soket::Soket& s, std::chrono::milliseconds sure = 5
   return sonuc;
 }
 
-// Connects, sends `veri` (maybe nothing) and waits for the listener to close the connection.
-Kapanis gonder_ve_bekle(int port, std::string_view veri) {
+// Connects, sends `veri` (maybe nothing) and waits for the listener to close the connection or,
+// with Dur::satirda, for its answer.
+Kapanis gonder_ve_bekle(int port, std::string_view veri, Dur dur = Dur::satirda) {
   soket::Soket s = soket::baglan(static_cast<std::uint16_t>(port), 2s);
   EXPECT_TRUE(s.gecerli());
   if (!s.gecerli()) return {};
   if (!veri.empty()) {
     EXPECT_TRUE(soket::gonder(s, veri, 2s));
   }
-  return kapanisi_bekle(s);
+  return kapanisi_bekle(s, 5000ms, dur);
 }
 
 struct IstekDurumu {
@@ -142,9 +152,15 @@ TEST_P(Istek, YalnizcaIstekleBaslayanOkumaGosterir) {
   kilit.goster = sayac.geri();
 
   Kapanis k = gonder_ve_bekle(kilit.port, GetParam().veri);
-  // The callback runs before the connection is closed, so the count is final now.
-  EXPECT_TRUE(k.kapandi);
-  EXPECT_FALSE(k.veri_geldi);
+  if (GetParam().gosterir) {
+    // The answer comes first, the callback right after it.
+    EXPECT_EQ(k.gelen, YANIT);
+    EXPECT_TRUE(sayac.en_az(1, 3000ms));
+  } else {
+    // Anything else is closed unanswered and shows nothing (no callback ran before the close).
+    EXPECT_TRUE(k.kapandi);
+    EXPECT_FALSE(k.veri_geldi());
+  }
   EXPECT_EQ(sayac.sayi(), GetParam().gosterir ? 1 : 0);
   EXPECT_LT(k.sure, 1500ms) << "a client that has spoken is not held for the time-out";
 }
@@ -179,7 +195,9 @@ TEST(Tekil, YalnizcaIlkOkumaIncelenir) {
   ASSERT_TRUE(soket::gonder(s, "TELVA", 2s));
   std::this_thread::sleep_for(300ms);
   soket::gonder(s, "RU-GOSTER\n", 2s);  // may already fail: the listener has hung up
-  EXPECT_TRUE(kapanisi_bekle(s).kapandi);
+  Kapanis k = kapanisi_bekle(s);
+  EXPECT_TRUE(k.kapandi);
+  EXPECT_FALSE(k.veri_geldi());
   EXPECT_EQ(sayac.sayi(), 0);
 }
 
@@ -193,13 +211,13 @@ TEST(Tekil, SessizIstemciIkiSaniyeSonraBirakilirSonrakiHemenGorulur) {
   soket::Soket sessiz = soket::baglan(static_cast<std::uint16_t>(kilit.port), 2s);
   ASSERT_TRUE(sessiz.gecerli());
   std::this_thread::sleep_for(100ms);  // the listener has accepted the silent client
-  ASSERT_TRUE(kilit.digerini_goster());
+  ASSERT_EQ(kilit.digerini_goster(), IstekSonucu::iletildi);
   // The request is served while the silent client still waits for its deadline.
   ASSERT_TRUE(sayac.en_az(1, 500ms));
 
   Kapanis k = kapanisi_bekle(sessiz);
   EXPECT_TRUE(k.kapandi);
-  EXPECT_FALSE(k.veri_geldi);
+  EXPECT_FALSE(k.veri_geldi());
   EXPECT_GE(k.sure, 1700ms);
   EXPECT_LE(k.sure, 3500ms);
 }
@@ -220,7 +238,7 @@ TEST(Tekil, OnSessizIstemciGosterIsteginiGeciktirmez) {
   auto bas = Saat::now();
   // A later copy whose request cannot be delivered tries again, as a user would start it again.
   int deneme = 1;
-  while (!kilit.digerini_goster() && Saat::now() - bas < 30s) ++deneme;
+  while (kilit.digerini_goster() != IstekSonucu::iletildi && Saat::now() - bas < 30s) ++deneme;
   ASSERT_TRUE(sayac.en_az(1, 40000ms));
   std::printf("Deneme sayısı: %d\n", deneme);
   auto gecikme = std::chrono::duration<double>(Saat::now() - bas).count();
@@ -235,12 +253,17 @@ TEST(Tekil, GosterAtanmadanGelenIstekOkunupAtilir) {
   Kilit kilit(port_bul());
   ASSERT_TRUE(kilit.al());
   EXPECT_FALSE(static_cast<bool>(kilit.goster));
-  EXPECT_TRUE(gonder_ve_bekle(kilit.port, MESAJ).kapandi);
+  // Answered all the same (a copy of Telvaru holds the port); the listener's close comes after
+  // its callback step.
+  Kapanis k = gonder_ve_bekle(kilit.port, MESAJ, Dur::kapanista);
+  EXPECT_EQ(k.gelen, YANIT);
+  EXPECT_TRUE(k.kapandi);
 
   Sayac sayac;
   kilit.goster = sayac.geri();
   EXPECT_EQ(sayac.sayi(), 0) << "the early request is not kept for later";
-  EXPECT_TRUE(gonder_ve_bekle(kilit.port, MESAJ).kapandi);
+  EXPECT_EQ(gonder_ve_bekle(kilit.port, MESAJ).gelen, YANIT);
+  EXPECT_TRUE(sayac.en_az(1, 3000ms));
   EXPECT_EQ(sayac.sayi(), 1);
 }
 
@@ -255,7 +278,7 @@ TEST(Tekil, IkinciKilitAlamazAmaBirinciyeGosterir) {
   Kilit ikinci(birinci.port);
   EXPECT_FALSE(ikinci.al());
   EXPECT_FALSE(ikinci.tutuluyor());
-  EXPECT_TRUE(ikinci.digerini_goster());
+  EXPECT_EQ(ikinci.digerini_goster(), IstekSonucu::iletildi);
   EXPECT_TRUE(sayac.en_az(1, 3000ms));
   ikinci.birak();  // not held: nothing happens
   EXPECT_TRUE(birinci.tutuluyor());
@@ -268,9 +291,9 @@ TEST(Tekil, DinleyenYokkenIstekIkiSaniyedeBasarisiz) {
   Bekci bekci(30s, "dinleyen yok");
   Kilit kilit(port_bul());
   auto bas = Saat::now();
-  EXPECT_FALSE(kilit.digerini_goster());
+  EXPECT_EQ(kilit.digerini_goster(), IstekSonucu::ulasilamadi);
   EXPECT_LT(Saat::now() - bas, 2500ms);
-  EXPECT_FALSE(Kilit(0).digerini_goster());
+  EXPECT_EQ(Kilit(0).digerini_goster(), IstekSonucu::ulasilamadi);
   EXPECT_FALSE(Kilit(70000).al());
 }
 
@@ -285,10 +308,93 @@ TEST(Tekil, GosterHataAtsaDaDinleyiciSurer) {
     say();
     if (++cagri == 1) throw std::runtime_error("pencere yok");
   };
-  EXPECT_TRUE(gonder_ve_bekle(kilit.port, MESAJ).kapandi);
-  EXPECT_TRUE(gonder_ve_bekle(kilit.port, MESAJ).kapandi);
+  EXPECT_EQ(gonder_ve_bekle(kilit.port, MESAJ).gelen, YANIT);
+  EXPECT_EQ(gonder_ve_bekle(kilit.port, MESAJ).gelen, YANIT);
+  EXPECT_TRUE(sayac.en_az(2, 3000ms));
   EXPECT_EQ(sayac.sayi(), 2);
 }
+
+// What another program on the port does with a connection.
+enum class Isgal {
+  kabul_etmez,   // listens but never accepts (the system completes the connection)
+  susar,         // accepts, reads and keeps the connection open without a word
+  baska_yazar,   // accepts and writes a line of its own protocol
+  kapatir,       // accepts, reads and closes
+  telvaru_gibi,  // answers as a running copy would: the answer alone tells copies apart
+};
+
+// A plain listener on a free port, standing for a program other than Telvaru.
+class Isgalci {
+ public:
+  explicit Isgalci(Isgal davranis)
+      : port(port_bul()), _dinleyen(soket::dinle(static_cast<std::uint16_t>(port), 4)) {
+    EXPECT_TRUE(_dinleyen.gecerli());
+    if (davranis != Isgal::kabul_etmez) _is = std::thread([this, davranis] { _calis(davranis); });
+  }
+  ~Isgalci() {
+    _uyandirici.uyandir();
+    if (_is.joinable()) _is.join();
+  }
+  Isgalci(const Isgalci&) = delete;
+  Isgalci& operator=(const Isgalci&) = delete;
+
+  const int port;
+
+ private:
+  void _calis(Isgal davranis) {
+    std::vector<soket::Soket> tutulan;
+    for (;;) {
+      if (soket::bekle(_dinleyen, &_uyandirici, -1ms) != soket::Bekleme::hazir) return;
+      soket::Kabul kabul = soket::kabul_et(_dinleyen);
+      if (kabul.hata != soket::KabulHatasi::yok) continue;
+      soket::Soket& b = kabul.baglanti;
+      if (davranis == Isgal::baska_yazar) {
+        soket::gonder(b, "HTTP/1.0 400 Bad Request\r\n\r\n", 2s);
+      } else if (soket::bekle(b, &_uyandirici, 5000ms) == soket::Bekleme::hazir) {
+        soket::oku(b, 64);
+        if (davranis == Isgal::telvaru_gibi) soket::gonder(b, YANIT, 2s);
+        if (davranis == Isgal::kapatir) continue;
+      }
+      tutulan.push_back(std::move(b));
+    }
+  }
+
+  soket::Soket _dinleyen;
+  soket::Uyandirici _uyandirici;
+  std::thread _is;
+};
+
+struct IsgalDurumu {
+  const char* ad;
+  Isgal davranis;
+  IstekSonucu beklenen;
+  std::chrono::milliseconds en_cok;  // how long the later copy may take to tell
+};
+
+class BaskaProgram : public ::testing::TestWithParam<IsgalDurumu> {};
+
+TEST_P(BaskaProgram, YalnizcaTelvaruCevabiIletildiSayilir) {
+  Bekci bekci(60s, "porttaki başka program");
+  const IsgalDurumu d = GetParam();
+  Isgalci isgalci(d.davranis);
+  Kilit kilit(isgalci.port);
+  ASSERT_FALSE(kilit.al()) << "the port is held";
+  auto bas = Saat::now();
+  EXPECT_EQ(kilit.digerini_goster(), d.beklenen);
+  auto sure = std::chrono::duration_cast<std::chrono::milliseconds>(Saat::now() - bas);
+  std::printf("%s: %lld ms\n", d.ad, static_cast<long long>(sure.count()));
+  EXPECT_LE(sure, d.en_cok);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tekil, BaskaProgram,
+    ::testing::Values(
+        IsgalDurumu{"kabul_etmez", Isgal::kabul_etmez, IstekSonucu::yabanci, YANIT_SURESI + 2s},
+        IsgalDurumu{"susar", Isgal::susar, IstekSonucu::yabanci, YANIT_SURESI + 2s},
+        IsgalDurumu{"baska_yazar", Isgal::baska_yazar, IstekSonucu::yabanci, 1500ms},
+        IsgalDurumu{"kapatir", Isgal::kapatir, IstekSonucu::yabanci, 1500ms},
+        IsgalDurumu{"telvaru_gibi", Isgal::telvaru_gibi, IstekSonucu::iletildi, 1500ms}),
+    [](const auto& bilgi) { return std::string(bilgi.param.ad); });
 
 struct BirakmaDurumu {
   const char* ad;
@@ -319,12 +425,13 @@ TEST_P(Birakma, BeklemedenDonerVePortuBosaltir) {
   if (sessiz.gecerli()) {
     EXPECT_TRUE(kapanisi_bekle(sessiz, 1000ms).kapandi);
   }
-  EXPECT_FALSE(kilit.digerini_goster());
+  EXPECT_EQ(kilit.digerini_goster(), IstekSonucu::ulasilamadi);
   Kilit sonraki(kilit.port);
   EXPECT_TRUE(sonraki.al());
   sonraki.birak();
   ASSERT_TRUE(kilit.al()) << "the same object can take the lock again";
-  EXPECT_TRUE(gonder_ve_bekle(kilit.port, MESAJ).kapandi);
+  EXPECT_EQ(gonder_ve_bekle(kilit.port, MESAJ).gelen, YANIT);
+  EXPECT_TRUE(sayac.en_az(1, 3000ms));
   EXPECT_EQ(sayac.sayi(), 1);
 }
 
@@ -355,13 +462,13 @@ TEST(Tekil, GosterIcindenBirakKilitlenmez) {
     kilit->birak();
     say();
   };
-  EXPECT_TRUE(kilit->digerini_goster());
+  EXPECT_EQ(kilit->digerini_goster(), IstekSonucu::iletildi);
   ASSERT_TRUE(sayac.en_az(1, 3000ms));
   EXPECT_FALSE(kilit->tutuluyor());
   // Taking it again finishes the release first, then binds anew.
   ASSERT_TRUE(kilit->al());
   EXPECT_TRUE(kilit->tutuluyor());
-  EXPECT_TRUE(kilit->digerini_goster());
+  EXPECT_EQ(kilit->digerini_goster(), IstekSonucu::iletildi);
   ASSERT_TRUE(sayac.en_az(2, 3000ms));
   int port = kilit->port;
   kilit.reset();  // joins the listener that was told to end
@@ -404,7 +511,7 @@ TEST(Tekil, BaglantiVeCopSelinePayanDayanir) {
 
   // The listener still serves: every delivered request was honoured, and one more is.
   int beklenen = gecerli_ulasan.load() + 1;
-  ASSERT_TRUE(kilit.digerini_goster());
+  ASSERT_EQ(kilit.digerini_goster(), IstekSonucu::iletildi);
   EXPECT_TRUE(sayac.en_az(beklenen, 10000ms)) << sayac.sayi() << " / " << beklenen;
   EXPECT_EQ(sayac.sayi(), beklenen);
   EXPECT_TRUE(kilit.tutuluyor());
@@ -423,7 +530,7 @@ TEST(Tekil, SabitPortVarsayilandir) {
   birinci.goster = sayac.geri();
   Kilit ikinci;
   EXPECT_FALSE(ikinci.al());
-  EXPECT_TRUE(ikinci.digerini_goster());
+  EXPECT_EQ(ikinci.digerini_goster(), IstekSonucu::iletildi);
   EXPECT_TRUE(sayac.en_az(1, 3000ms));
 }
 
@@ -526,6 +633,14 @@ TEST(TekilSurecler, SonrakiKopyaIlkineGosterirVePortHemenBosalir) {
   EXPECT_EQ(yeni.satir(), "tuttu");
   EXPECT_EQ(yeni.satir(), "birakti");
   EXPECT_EQ(yeni.bitis(), 11);
+}
+
+TEST(TekilSurecler, PortBaskaProgramdaysaSonrakiKopyaYabanciDer) {
+  Isgalci isgalci(Isgal::susar);
+  Surec sonraki(deneme(isgalci.port, 0));
+  ASSERT_TRUE(sonraki.basladi());
+  EXPECT_EQ(sonraki.satir(), "yabanci");
+  EXPECT_EQ(sonraki.bitis(), 22);
 }
 
 TEST(TekilSurecler, OldurulenKopyaninKilidiSerbestKalir) {

@@ -482,6 +482,22 @@ TEST_F(UygulamaTesti, SonrakiKopyaCalisaniGosterir) {
   ASSERT_TRUE(ekran()->hal_bekle(Hal::GORUNUR));
 }
 
+TEST_F(UygulamaTesti, PortBaskaProgramdaysaSoyleyipBasarisizBiter) {
+  // Another program listens on the port and never answers: no copy of ours is there to show.
+  port = soket::bos_port();
+  ASSERT_NE(port, 0);
+  soket::Soket isgalci = soket::dinle(static_cast<std::uint16_t>(port), 4);
+  ASSERT_TRUE(isgalci.gecerli());
+  kur(Kurulum{.baslat = false});
+  Uygulama sonraki(false, ortam(), std::move(c));
+  EXPECT_EQ(sonraki.calistir(), 1);
+  const std::string metin = "Telvaru başlatılamadı: " + std::to_string(port) +
+                            " numaralı bağlantı noktası başka bir program tarafından kullanılıyor.";
+  EXPECT_EQ(mesajlar_, std::vector<std::string>{metin});
+  EXPECT_EQ(mesaj_sayisi(metin), 1u) << "the log says it too";
+  EXPECT_EQ(takim.ekran(), nullptr) << "no window";
+}
+
 // The size rule, from the first screen (or the default when the screens cannot be read).
 struct BoyutDurumu {
   std::optional<std::vector<Monitor>> monitorler;

@@ -1,22 +1,21 @@
 // The window toolkit on Windows: one Win32 window in this process with a WebView2 view, its loop on
 // the main thread, requests from other threads posted to that thread, the close button handed to
 // the lifecycle, and the system's end of the window (shutdown, log-off, the task manager) reported
-// through the shutdown hook. The page's bridge calls run on two bridge threads, never on the
-// window's thread; their answers are posted back to it. A failed browser or render process of the
-// page is answered by making the view anew, or, after too many failures in a short time, by a
-// short text in the window until the next show.
+// through the shutdown hook. The page's bridge calls run each on a thread of its own (the
+// bridge's one rule), never on the window's thread; their answers are posted back to it. A failed
+// browser or render process of the page is answered by making the view anew, or, after too many
+// failures in a short time, by a short text in the window until the next show.
+#include "telvaru/kopru/cagri_yurutucu.hpp"
 #include "telvaru/kopru/kopru_iletisi.hpp"
 #include "telvaru/masaustu/ekran/ekran.hpp"
 #include "telvaru/masaustu/ekran/ekran_protokolu.hpp"
 #include "telvaru/masaustu/ekran/sayfa_cokmesi.hpp"
 #include "telvaru/masaustu/ekran/webview_win.hpp"
 #include "telvaru/ortak/kodlama.hpp"
-#include "telvaru/platform/is_adi.hpp"
 
 #include <objbase.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -72,58 +71,6 @@ double olcek() {
   if (dc) ::ReleaseDC(nullptr, dc);
   return dpi > 0 ? dpi / 96.0 : 1.0;
 }
-
-// The bridge threads: the page's calls wait for the program here, off the window's thread.
-class KopruIscileri {
- public:
-  KopruIscileri(KopruCagrisi kopru, std::function<void(std::string)> cevap)
-      : _kopru(std::move(kopru)), _cevap(std::move(cevap)) {
-    for (int i = 0; i < 2; ++i) _isler.emplace_back([this] { _calis(); });
-  }
-  ~KopruIscileri() {
-    {
-      std::lock_guard<std::mutex> k(_kilit);
-      _dur = true;
-    }
-    _var.notify_all();
-    for (auto& t : _isler) t.join();
-  }
-  void ekle(KopruIstegi m) {
-    {
-      std::lock_guard<std::mutex> k(_kilit);
-      _kuyruk.push_back(std::move(m));
-    }
-    _var.notify_one();
-  }
-
- private:
-  void _calis() {
-    is_adi_ver("kopru");
-    for (;;) {
-      KopruIstegi m;
-      {
-        std::unique_lock<std::mutex> k(_kilit);
-        _var.wait(k, [this] { return _dur || !_kuyruk.empty(); });
-        if (_dur) return;
-        m = std::move(_kuyruk.front());
-        _kuyruk.pop_front();
-      }
-      try {
-        _cevap(cevap_iletisi(m.id, cagri_cevabi(m.cagri, _kopru)));
-      } catch (...) {
-        // The bridge answers every failure itself; an answer that cannot be sent is lost.
-      }
-    }
-  }
-
-  KopruCagrisi _kopru;
-  std::function<void(std::string)> _cevap;
-  std::mutex _kilit;  // guards _kuyruk, _dur
-  std::condition_variable _var;
-  std::deque<KopruIstegi> _kuyruk;
-  bool _dur = false;
-  std::vector<std::thread> _isler;
-};
 
 class WinEkran final : public Ekran {
  public:
@@ -188,13 +135,7 @@ class WinEkran final : public Ekran {
       _log("WebView2 çalışma ortamı bulunamadı; pencere açılamıyor, Telvaru simgesiyle çalışıyor.");
       _iste(ORTAM_YOK);
     }
-    _iscileri = std::make_unique<KopruIscileri>(_a.kopru, [this](std::string cevap) {
-      {
-        std::lock_guard<std::mutex> k(_kilit);
-        _cevaplar.push_back(std::move(cevap));
-      }
-      _iste(CEVAP);
-    });
+    _cagrilar = std::make_unique<CagriYurutucu>();
     if (!_a.gizli) _goster();
     std::thread hazir;
     if (d.hazir) hazir = std::thread([f = d.hazir] { f(); });
@@ -204,7 +145,7 @@ class WinEkran final : public Ekran {
       ::TranslateMessage(&m);
       ::DispatchMessageW(&m);
     }
-    _iscileri.reset();
+    _cagrilar.reset();
     if (hazir.joinable()) hazir.join();
     _gorunum.reset();
     if (sonuc < 0) throw std::runtime_error("Pencere döngüsü bozuldu.");
@@ -223,7 +164,18 @@ class WinEkran final : public Ekran {
       if (ret->id && _gorunum) _gorunum->gonder(cevap_iletisi(*ret->id, ret->cevap));
       return;
     }
-    if (_iscileri) _iscileri->ekle(std::get<KopruIstegi>(std::move(m)));
+    if (!_cagrilar) return;
+    auto istek = std::get<KopruIstegi>(std::move(m));
+    // Each call on a thread of its own; past the cap the page gets the busy answer at once.
+    _cagrilar->yurut(
+        [kopru = _a.kopru, cagri = std::move(istek.cagri)] { return cagri_cevabi(cagri, kopru); },
+        [this, id = istek.id](Json cevap) {
+          {
+            std::lock_guard<std::mutex> k(_kilit);
+            _cevaplar.push_back(cevap_iletisi(id, cevap));
+          }
+          _iste(CEVAP);
+        });
   }
 
   void _goster() {
@@ -418,7 +370,7 @@ class WinEkran final : public Ekran {
   HICON _simge_kucuk = nullptr;
   // Owned by the window's thread:
   std::unique_ptr<webview::Gorunum> _gorunum;
-  std::unique_ptr<KopruIscileri> _iscileri;
+  std::unique_ptr<CagriYurutucu> _cagrilar;  // the page's calls, while the loop runs
   bool _kullanici = false;
   bool _ortam_bildirildi = false;
   HWND _yazi = nullptr;  // the text in place of the page, once the window gave up

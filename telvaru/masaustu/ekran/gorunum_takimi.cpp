@@ -79,9 +79,9 @@ GorunumTakimi::GorunumTakimi(std::unique_ptr<GorunumKatmani> katman,
     : _katman(std::move(katman)),
       _kopru_yolu(std::move(kopru_betigi)),
       _log_f(std::move(log)),
-      _cagri_siniri(cagri_siniri),
       _kopru_kaydi(kopru_kaydi),
       _canli(std::make_shared<std::atomic<bool>>(true)),
+      _cagrilar(cagri_siniri),
       _bitis_isi("bitis") {}
 
 GorunumTakimi::~GorunumTakimi() {
@@ -89,7 +89,7 @@ GorunumTakimi::~GorunumTakimi() {
   _son.store(true);
   _bitis_isi.bitir();
   if (_hazir.joinable()) _hazir.join();
-  _cagrilari_topla(true);
+  _cagrilar.hepsini_bekle();
 }
 
 void GorunumTakimi::_log(std::string_view satir) {
@@ -202,14 +202,14 @@ void GorunumTakimi::calistir(DonguAyarlari ayarlar) {
     _son.store(true);
     _bitis_isi.bitir();
     if (_hazir.joinable()) _hazir.join();
-    _cagrilari_topla(true);
+    _cagrilar.hepsini_bekle();
     throw;
   }
   _son.store(true);
   // A request to end still at work finishes here: its handler waits only for the clean-up.
   _bitis_isi.bitir();
   if (_hazir.joinable()) _hazir.join();
-  _cagrilari_topla(true);
+  _cagrilar.hepsini_bekle();
 }
 
 void GorunumTakimi::_gorunum_ac() {
@@ -330,7 +330,6 @@ void GorunumTakimi::_ileti(const std::string& adres, const std::string& metin) {
     return;
   }
   auto istek = std::get<KopruIstegi>(std::move(okunan));
-  _cagrilari_topla(false);
   const long long oturum = _oturum;
   const long long id = istek.id;
   const std::string islem = istek.islem;
@@ -343,42 +342,10 @@ void GorunumTakimi::_ileti(const std::string& adres, const std::string& metin) {
       }
     });
   };
-  std::unique_lock<std::mutex> k(_cagri_kilidi);
-  if (static_cast<int>(_cagrilar.size()) >= _cagri_siniri) {
-    // The page's calls are short; this many at once means that something hangs.
-    k.unlock();
-    _katman->betik_calistir(cevap_betigi(id, baglanti_yok_cevabi()));
-    return;
-  }
-  auto bitti = std::make_shared<std::atomic<bool>>(false);
-  std::thread is([kopru = _ekran->kopru, cagri = std::move(istek.cagri), cevapla, bitti] {
-    Json cevap;
-    try {
-      cevap = cagri_cevabi(cagri, kopru);
-    } catch (...) {
-      cevap = baglanti_yok_cevabi();
-    }
-    cevapla(cevap);
-    bitti->store(true);
-  });
-  _cagrilar.push_back(Cagri{std::move(is), std::move(bitti)});
-}
-
-void GorunumTakimi::_cagrilari_topla(bool hepsi) {
-  std::list<Cagri> biten;
-  {
-    std::lock_guard<std::mutex> k(_cagri_kilidi);
-    for (auto i = _cagrilar.begin(); i != _cagrilar.end();) {
-      if (hepsi || i->bitti->load()) {
-        auto sonraki = std::next(i);
-        biten.splice(biten.end(), _cagrilar, i);
-        i = sonraki;
-      } else {
-        ++i;
-      }
-    }
-  }
-  for (auto& c : biten) c.is.join();
+  // Past the cap the page gets the busy answer at once, here on the main thread.
+  _cagrilar.yurut([kopru = _ekran->kopru,
+                   cagri = std::move(istek.cagri)] { return cagri_cevabi(cagri, kopru); },
+                  cevapla);
 }
 
 }  // namespace telvaru

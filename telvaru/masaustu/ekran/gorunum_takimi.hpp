@@ -7,6 +7,7 @@
 // system's request to end the program.
 #pragma once
 
+#include "telvaru/kopru/cagri_yurutucu.hpp"
 #include "telvaru/kopru/kopru_iletisi.hpp"
 #include "telvaru/masaustu/ekran/ekran.hpp"
 #include "telvaru/ortak/json.hpp"
@@ -15,7 +16,6 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -96,9 +96,6 @@ class GorunumKatmani {
 // program asks for the first answer of each operation, its proof that the page reached the program.
 enum class KopruKaydi { yok, ilk_cevaplar };
 
-// How many of the page's calls may wait for their answers at once.
-inline constexpr int KOPRU_CAGRI_SINIRI = 32;
-
 class GorunumTakimi final : public EkranTakimi {
  public:
   // `kopru_betigi`: the file of the script injected into the page.
@@ -128,11 +125,6 @@ class GorunumTakimi final : public EkranTakimi {
   // Where the system's request to end stands; owned by the main thread.
   enum class BitisHali { BASLAMADI, SURUYOR, BITTI };
 
-  struct Cagri {
-    std::thread is;
-    std::shared_ptr<std::atomic<bool>> bitti;
-  };
-
   // All of these run on the main thread.
   void _gorunum_ac();
   void _gorunum_kapat();
@@ -142,13 +134,11 @@ class GorunumTakimi final : public EkranTakimi {
   bool _gezinme(const std::string& adres, bool yeni_pencere);
   void _bitir();
 
-  void _cagrilari_topla(bool hepsi);
   void _log(std::string_view satir);
 
   const std::unique_ptr<GorunumKatmani> _katman;
   const std::filesystem::path _kopru_yolu;
   const std::function<void(std::string_view)> _log_f;
-  const int _cagri_siniri;
   const KopruKaydi _kopru_kaydi;
   std::shared_ptr<std::atomic<bool>> _canli;  // cleared when the toolkit goes; posted jobs see it
   std::atomic<bool> _son{false};              // the window has been destroyed or closed
@@ -168,9 +158,8 @@ class GorunumTakimi final : public EkranTakimi {
   BitisHali _bitis_hali = BitisHali::BASLAMADI;
   std::set<std::string> _kaydedilen;  // operations whose first answer was logged (KopruKaydi)
 
-  std::thread _hazir;  // the ready callback; joined after the loop
-  std::mutex _cagri_kilidi;
-  std::list<Cagri> _cagrilar;  // guarded by _cagri_kilidi
+  std::thread _hazir;       // the ready callback; joined after the loop
+  CagriYurutucu _cagrilar;  // the page's calls; waited for after the loop
   // Runs the handler of the request to end off the main thread; joined after the loop.
   IsKuyrugu _bitis_isi;
 };

@@ -100,6 +100,12 @@ bool sayfa_adresi_izinli(std::string_view adres, std::string_view klasor, HarfDu
   return adres == BOS_SAYFA || klasorde(adres, klasor, harf);
 }
 
+bool kaynak_istegi_izinli(std::string_view adres, std::string_view klasor, HarfDuyarliligi harf) {
+  constexpr std::string_view VERI = "data:";
+  if (esit(adres.substr(0, VERI.size()), VERI, HarfDuyarliligi::DUYARSIZ)) return true;
+  return sayfa_adresi_izinli(adres, klasor, harf);
+}
+
 bool kopru_gondereni_izinli(std::string_view adres, std::string_view klasor, HarfDuyarliligi harf) {
   return klasorde(adres, klasor, harf);
 }

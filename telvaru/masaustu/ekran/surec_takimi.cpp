@@ -8,7 +8,6 @@
 #include "telvaru/masaustu/ekran/sayfa_cokmesi.hpp"
 #include "telvaru/platform/is_adi.hpp"
 
-#include <atomic>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -42,12 +41,13 @@ struct SurecTakimi::Surec {
   long long oturum = 0;
 };
 
-SurecTakimi::SurecTakimi(SurecTakimiAyarlari ayarlar) : _a(std::move(ayarlar)) {}
+SurecTakimi::SurecTakimi(SurecTakimiAyarlari ayarlar)
+    : _a(std::move(ayarlar)), _cagrilar(_a.cagri_siniri) {}
 
 SurecTakimi::~SurecTakimi() {
   // The loop ends everything it started; this covers a toolkit whose loop never ran.
   _surec_bitir();
-  _cagrilari_topla(true);
+  _cagrilar.hepsini_bekle();
 }
 
 void SurecTakimi::_log(std::string_view satir) {
@@ -160,7 +160,7 @@ void SurecTakimi::calistir(DonguAyarlari ayarlar) {
 
   _surec_bitir();
   hazir.join();
-  _cagrilari_topla(true);
+  _cagrilar.hepsini_bekle();
 }
 
 void SurecTakimi::_isle(Komut& k) {
@@ -332,42 +332,19 @@ void SurecTakimi::_cagri_baslat(long long oturum, long long id, Json cagri) {
     std::lock_guard<std::mutex> k(_kilit);
     if (_ekran) kopru = _ekran->kopru;
   }
-  _cagrilari_topla(false);
-  std::lock_guard<std::mutex> k(_cagri_kilidi);
-  if (static_cast<int>(_cagrilar.size()) >= _a.cagri_siniri) {
-    const Json cevap{{"ok", false}, {"mesaj", BEKLENMEYEN_HATA}};
-    _gonder({Tur::CEVAP, oturum, cevap_satiri(id, cevap)});
-    return;
-  }
-  auto bitti = std::make_shared<std::atomic<bool>>(false);
-  _cagrilar.push_back(Cagri{
-      std::thread([this, oturum, id, cagri = std::move(cagri), kopru = std::move(kopru), bitti] {
-        std::string satir;
+  // Past the cap the page gets the busy answer at once.
+  _cagrilar.yurut(
+      [cagri = std::move(cagri), kopru = std::move(kopru)] {
         try {
-          satir = cevap_satiri(id, kopru ? cagri_cevabi(cagri, kopru)
-                                         : Json{{"ok", false}, {"mesaj", BEKLENMEYEN_HATA}});
+          if (kopru) return cagri_cevabi(cagri, kopru);
         } catch (...) {
-          satir = cevap_satiri(id, Json{{"ok", false}, {"mesaj", BEKLENMEYEN_HATA}});
+          // Answered below like a window without a bridge.
         }
-        _gonder({Tur::CEVAP, oturum, std::move(satir)});
-        bitti->store(true);
-      }),
-      bitti});
-}
-
-void SurecTakimi::_cagrilari_topla(bool hepsi) {
-  std::list<Cagri> biten;
-  {
-    std::lock_guard<std::mutex> k(_cagri_kilidi);
-    for (auto it = _cagrilar.begin(); it != _cagrilar.end();) {
-      if (hepsi || it->bitti->load()) {
-        biten.splice(biten.end(), _cagrilar, it++);
-      } else {
-        ++it;
-      }
-    }
-  }
-  for (auto& c : biten) c.is.join();
+        return Json{{"ok", false}, {"mesaj", BEKLENMEYEN_HATA}};
+      },
+      [this, oturum, id](Json cevap) {
+        _gonder({Tur::CEVAP, oturum, cevap_satiri(id, cevap)});
+      });
 }
 
 }  // namespace telvaru

@@ -7,13 +7,13 @@
 // never holds up another.
 #pragma once
 
+#include "telvaru/kopru/cagri_yurutucu.hpp"
 #include "telvaru/masaustu/ekran/ekran.hpp"
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,8 +48,8 @@ struct SurecTakimiAyarlari {
   std::function<void(std::string_view)> log;
   // Refused lines logged per window process; further ones are dropped silently.
   int red_siniri = 20;
-  // Calls served at once; a further call is answered with the bridge's failure answer.
-  int cagri_siniri = 32;
+  // Calls served at once; a further call is answered with the bridge's busy answer.
+  int cagri_siniri = KOPRU_CAGRI_SINIRI;
 };
 
 class SurecTakimi final : public EkranTakimi {
@@ -86,7 +86,6 @@ class SurecTakimi final : public EkranTakimi {
   void _surec_bitir();
   void _oku(Surec* s);
   void _cagri_baslat(long long oturum, long long id, Json cagri);
-  void _cagrilari_topla(bool hepsi);
   void _log(std::string_view satir);
 
   const SurecTakimiAyarlari _a;
@@ -108,12 +107,8 @@ class SurecTakimi final : public EkranTakimi {
   bool _gorunur = false;
   std::optional<std::chrono::steady_clock::time_point> _bitis;  // end of the grace period
 
-  struct Cagri {
-    std::thread is;
-    std::shared_ptr<std::atomic<bool>> bitti;
-  };
-  std::mutex _cagri_kilidi;
-  std::list<Cagri> _cagrilar;  // guarded by _cagri_kilidi
+  // The page's calls; declared last, so that the calls end before what they use.
+  CagriYurutucu _cagrilar;
 };
 
 }  // namespace telvaru

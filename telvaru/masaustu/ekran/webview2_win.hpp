@@ -31,6 +31,9 @@ struct ICoreWebView2WebMessageReceivedEventArgs;
 struct ICoreWebView2NavigationStartingEventArgs;
 struct ICoreWebView2NewWindowRequestedEventArgs;
 struct ICoreWebView2ProcessFailedEventArgs;
+struct ICoreWebView2WebResourceRequestedEventArgs;
+struct ICoreWebView2WebResourceRequest;
+struct ICoreWebView2WebResourceResponse;
 
 // COREWEBVIEW2_PROCESS_FAILED_KIND: the kinds that take the page with them. Later kinds (a
 // frame's, the GPU's, a helper's process) are restarted by the runtime on its own.
@@ -39,6 +42,9 @@ enum SurecHatasiTuru : int {
   SAYFA_SURECI_BITTI = 1,     // RENDER_PROCESS_EXITED
   SAYFA_SURECI_YANITSIZ = 2,  // RENDER_PROCESS_UNRESPONSIVE
 };
+
+// COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL: a resource filter for requests of every kind.
+inline constexpr int KAYNAK_BAGLAMI_HEPSI = 0;
 
 // Interface ids of the released header.
 inline constexpr IID IID_Ortam_Bitti = {  // CreateCoreWebView2EnvironmentCompletedHandler
@@ -76,6 +82,11 @@ inline constexpr IID IID_Surec_Coktu = {  // ProcessFailedEventHandler
     0x990b,
     0x42d9,
     {0xaa, 0x1d, 0x0f, 0xcc, 0x2e, 0x5b, 0xc7, 0xf1}};
+inline constexpr IID IID_Kaynak_Istegi = {  // WebResourceRequestedEventHandler
+    0xab00b74c,
+    0x15f1,
+    0x4646,
+    {0x80, 0xe8, 0xe7, 0x63, 0x41, 0xd2, 0x5d, 0x71}};
 inline constexpr IID IID_ICoreWebView2Environment = {
     0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}};
 inline constexpr IID IID_ICoreWebView2Controller = {
@@ -92,6 +103,12 @@ inline constexpr IID IID_ICoreWebView2NewWindowRequestedEventArgs = {
     0x34acb11c, 0xfc37, 0x4418, {0x91, 0x32, 0xf9, 0xc2, 0x1d, 0x1e, 0xaf, 0xb9}};
 inline constexpr IID IID_ICoreWebView2ProcessFailedEventArgs = {
     0x8155a9a4, 0x1474, 0x4a86, {0x8c, 0xae, 0x15, 0x1b, 0x0f, 0xa6, 0xb8, 0xca}};
+inline constexpr IID IID_ICoreWebView2WebResourceRequestedEventArgs = {
+    0x453e667f, 0x12c7, 0x49d4, {0xbe, 0x6d, 0xdd, 0xbe, 0x79, 0x56, 0xf5, 0x7a}};
+inline constexpr IID IID_ICoreWebView2WebResourceRequest = {
+    0x97055cd4, 0x512c, 0x4264, {0x8b, 0x5f, 0xe3, 0xf4, 0x46, 0xce, 0xa6, 0xa5}};
+inline constexpr IID IID_ICoreWebView2WebResourceResponse = {
+    0xaafcc94f, 0xfa27, 0x48fd, {0x97, 0xdf, 0x83, 0x0e, 0xf7, 0x5a, 0xae, 0xc9}};
 
 // The handlers the window implements: one Invoke each after IUnknown.
 struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler : IUnknown {
@@ -120,9 +137,18 @@ struct ICoreWebView2ProcessFailedEventHandler : IUnknown {
                                            ICoreWebView2ProcessFailedEventArgs* a) = 0;
 };
 
+struct ICoreWebView2WebResourceRequestedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* gonderen,
+                                           ICoreWebView2WebResourceRequestedEventArgs* a) = 0;
+};
+
 struct ICoreWebView2Environment : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND ust, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* isleyici) = 0;
+  // `icerik` may be null (no body); `basliklar` holds "Name: value" lines separated by CRLF.
+  virtual HRESULT STDMETHODCALLTYPE
+  CreateWebResourceResponse(IStream* icerik, int durum_kodu, LPCWSTR aciklama, LPCWSTR basliklar,
+                            ICoreWebView2WebResourceResponse** cevap) = 0;
 };
 
 struct ICoreWebView2Controller : IUnknown {
@@ -215,6 +241,21 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Stop() = 0;
   virtual HRESULT STDMETHODCALLTYPE
   add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* isleyici, Jeton* jeton) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(Jeton) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged(Jeton) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE AddHostObjectToScript(LPCWSTR, void*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_ContainsFullScreenElementChanged(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_ContainsFullScreenElementChanged(Jeton) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_WebResourceRequested(
+      ICoreWebView2WebResourceRequestedEventHandler* isleyici, Jeton* jeton) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(Jeton) = 0;
+  // `baglam`: COREWEBVIEW2_WEB_RESOURCE_CONTEXT (KAYNAK_BAGLAMI_HEPSI).
+  virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR adres, int baglam) = 0;
 };
 
 struct ICoreWebView2WebMessageReceivedEventArgs : IUnknown {
@@ -242,6 +283,19 @@ struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
 struct ICoreWebView2ProcessFailedEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(int* tur) = 0;  // SurecHatasiTuru
 };
+
+struct ICoreWebView2WebResourceRequestedEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** istek) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse**) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* cevap) = 0;
+};
+
+struct ICoreWebView2WebResourceRequest : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* adres) = 0;
+};
+
+// Made by the environment and handed to put_Response as it is; no method of it is called.
+struct ICoreWebView2WebResourceResponse : IUnknown {};
 
 // The documented export of WebView2Loader.dll.
 using OrtamOlusturFn = HRESULT(STDMETHODCALLTYPE*)(

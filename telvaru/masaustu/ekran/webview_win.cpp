@@ -1,6 +1,7 @@
 // The WebView2 view of the Windows window: the runtime found through its registry entries (or a
 // WebView2Loader.dll beside the program), the environment and controller made on show and closed
-// on hide, page addresses outside arayuz/ refused, new windows refused, and the bridge's messages.
+// on hide, page addresses and every request of the page outside arayuz/ refused, new windows
+// refused, and the bridge's messages.
 #include "telvaru/masaustu/ekran/webview_win.hpp"
 
 #include "telvaru/masaustu/ekran/sayfa_adresi.hpp"
@@ -303,6 +304,39 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
         gorunum->add_NavigationStarting(gezinti, &jeton);
       }
       gezinti->Release();
+    }
+    // Every request of the page, of every kind, is looked at before it leaves: what lies outside
+    // the page's folder is answered with 403 by the view itself and never fetched.
+    auto* kaynak = isleyici<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
+                            ICoreWebView2WebResourceRequestedEventArgs*>(
+        IID_Kaynak_Istegi,
+        [zayif](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* k) -> HRESULT {
+          auto ic = zayif.lock();
+          if (!ic || !k) return S_OK;
+          std::string metin;
+          Com<ICoreWebView2WebResourceRequest> istek;
+          LPWSTR adres = nullptr;
+          if (SUCCEEDED(k->get_Request(istek.yer())) && istek &&
+              SUCCEEDED(istek->get_Uri(&adres))) {
+            metin = dar(adres);
+            ::CoTaskMemFree(adres);
+            if (kaynak_istegi_izinli(metin, ic->klasor, HarfDuyarliligi::DUYARSIZ)) return S_OK;
+          }
+          // Refused, also when the address cannot be read.
+          Com<ICoreWebView2WebResourceResponse> cevap;
+          if (ic->ortam &&
+              SUCCEEDED(ic->ortam->CreateWebResourceResponse(nullptr, 403, L"Forbidden", L"",
+                                                             cevap.yer())) &&
+              cevap) {
+            k->put_Response(cevap.get());
+          }
+          ic->log("Sayfanın istediği kaynak verilmedi: " + metin);
+          return S_OK;
+        });
+    gorunum->add_WebResourceRequested(kaynak, &jeton);
+    kaynak->Release();
+    if (FAILED(gorunum->AddWebResourceRequestedFilter(L"*", KAYNAK_BAGLAMI_HEPSI))) {
+      log("Sayfanın kaynak istekleri süzülemiyor.");
     }
     auto* yeni = isleyici<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
                           ICoreWebView2NewWindowRequestedEventArgs*>(
