@@ -204,6 +204,12 @@ void ac(const telvaru::AcIletisi& j) {
                    nullptr);
   if (d.olcum) {
     olcum_yaz("pencere_olustu");
+    g_signal_connect(d.gorunum->ekran(), "map-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
+                       olcum_yaz("eslendi");
+                       return FALSE;
+                     }),
+                     nullptr);
     g_signal_connect(d.gorunum->gorunum(), "load-changed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent olay, gpointer) {
                        if (olay == WEBKIT_LOAD_FINISHED) olcum_yaz("sayfa_yuklendi");
