@@ -75,11 +75,11 @@ def main():
         # close handler (connected before the first show) is in place and the window's X events
         # reach it. Only then is the close sent.
         bekle(lambda: cikti.say("olcum eslendi") >= 1, UZUN_SN, "pencere ekrana gelmedi")
-        # The window process stamps each close request it gets. On a loaded machine about one
-        # request in seven has been lost although the window had been mapped for seconds, its
-        # map event handled and its main loop idle (no grab, nothing queued); a lost request is
-        # never handled later, so it is sent again (at most three times) until the window
-        # process has it.
+        # The window process stamps each close request it gets. On a loaded machine the first
+        # request has been lost in about one run in three although the window had been mapped
+        # for seconds, its map event handled and its main loop idle; a lost request is never
+        # handled later, while one sent ten or twenty seconds later usually is, so it is sent
+        # again (at most three times) until the window process has it.
         for deneme in range(1, 4):
             gonderim = time.monotonic()
             if not masaustu.pencere_kapat("Telvaru"):
