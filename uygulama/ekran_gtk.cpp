@@ -194,7 +194,15 @@ void ac(const telvaru::AcIletisi& j) {
   d.gorunum->olustur();
   g_signal_connect(d.gorunum->ekran(), "delete-event", G_CALLBACK(kapat_istendi), nullptr);
   g_signal_connect(d.gorunum->gorunum(), "load-changed", G_CALLBACK(yukleme_degisti), nullptr);
-  if (d.olcum) olcum_yaz("pencere_olustu");
+  if (d.olcum) {
+    olcum_yaz("pencere_olustu");
+    g_signal_connect(d.gorunum->ekran(), "map-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
+                       olcum_yaz("eslendi");
+                       return FALSE;
+                     }),
+                     nullptr);
+  }
   yaz(telvaru::hazir_satiri(d.oturum, ekranlar));
 }
 

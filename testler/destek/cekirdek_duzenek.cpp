@@ -12,23 +12,23 @@ namespace telvaru::test {
 
 Zaman ElSaati::simdi() const {
   std::unique_lock k(_kilit);
-  if (_kapali) {
+  if (_tutulan == std::this_thread::get_id()) {
     ++_bekleyen;
     _degisti.notify_all();
-    _degisti.wait(k, [this] { return !_kapali; });
+    _degisti.wait(k, [this] { return !_tutulan; });
     --_bekleyen;
   }
   return Zaman{std::chrono::milliseconds{_ms.load()}};
 }
 
-void ElSaati::kapat() {
+void ElSaati::kapat(std::thread::id tutulan) {
   std::lock_guard k(_kilit);
-  _kapali = true;
+  _tutulan = tutulan;
 }
 
 void ElSaati::ac() {
   std::lock_guard k(_kilit);
-  _kapali = false;
+  _tutulan.reset();
   _degisti.notify_all();
 }
 
@@ -88,12 +88,18 @@ Sunucu sahte_sunucu(std::shared_ptr<SahteServis> tasima) {
 void Gecisler::say() {
   std::lock_guard k(_kilit);
   ++_sayi;
+  _is_parcacigi = std::this_thread::get_id();
   _degisti.notify_all();
 }
 
 std::size_t Gecisler::sayi() const {
   std::lock_guard k(_kilit);
   return _sayi;
+}
+
+std::thread::id Gecisler::is_parcacigi() const {
+  std::lock_guard k(_kilit);
+  return _is_parcacigi;
 }
 
 bool Gecisler::bekle(std::size_t en_az, std::chrono::milliseconds sure) const {

@@ -22,12 +22,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace telvaru::test {
 
-// The core's wall clock, moved by hand; thread-safe. While its gate is closed, a thread that
-// reads it waits until the test opens the gate: the test can hold the scheduler inside a tick.
+// The core's wall clock, moved by hand; thread-safe. While its gate is closed for a thread (the
+// scheduler's, from Gecisler::is_parcacigi), that thread waits at its reading until the test opens
+// the gate, and every other reader goes through: the test can hold the scheduler inside a tick.
 class ElSaati {
  public:
   explicit ElSaati(Zaman z = {}) : _ms(z.time_since_epoch().count()) {}
@@ -38,17 +40,17 @@ class ElSaati {
   Saat saat() {
     return [this] { return simdi(); };
   }
-  void kapat();
+  void kapat(std::thread::id tutulan);
   void ac();
-  // Waits until a reader waits at the closed gate; false after `sure`.
+  // Waits until the held thread waits at the closed gate; false after `sure`.
   bool okuyucu_bekle(std::chrono::milliseconds sure) const;
 
  private:
   std::atomic<long long> _ms;
   mutable std::mutex _kilit;
   mutable std::condition_variable _degisti;
-  bool _kapali = false;       // guarded by _kilit
-  mutable int _bekleyen = 0;  // guarded by _kilit
+  std::optional<std::thread::id> _tutulan;  // guarded by _kilit; empty: the gate is open
+  mutable int _bekleyen = 0;                // guarded by _kilit
 };
 
 // A steady clock, moved by hand from an arbitrary start; thread-safe.
@@ -96,7 +98,8 @@ class SahteServis : public Tasima {
 // A client of the service over a SahteServis.
 Sunucu sahte_sunucu(std::shared_ptr<SahteServis> tasima);
 
-// Counts the scheduler's passes (Zamanlama::gecis_sonrasi) and lets the test wait for them.
+// Counts the scheduler's passes (Zamanlama::gecis_sonrasi) and lets the test wait for them; each
+// pass also tells which thread the scheduler runs on.
 class Gecisler {
  public:
   std::function<void()> fonksiyon() {
@@ -104,6 +107,8 @@ class Gecisler {
   }
   void say();
   std::size_t sayi() const;
+  // The thread of the last counted pass: the scheduler's.
+  std::thread::id is_parcacigi() const;
   // Waits until at least `en_az` passes have been counted; false after `sure`.
   bool bekle(std::size_t en_az, std::chrono::milliseconds sure = std::chrono::seconds{10}) const;
 
@@ -111,6 +116,7 @@ class Gecisler {
   mutable std::mutex _kilit;
   mutable std::condition_variable _degisti;
   std::size_t _sayi = 0;
+  std::thread::id _is_parcacigi;
 };
 
 // The messages of kayit.txt in a folder, each line without its time of writing.

@@ -111,15 +111,38 @@ TEST_F(CekirdekTest, PenceredeCikisGeriAlirVeHemenDoner) {
   EXPECT_EQ(m.front(), "Telvaru başladı.");
 }
 
+// The clock's gate holds only the thread it was closed for; any other reader goes through.
+TEST(ElSaatiKapisi, YalnizKapatildigiIsParcaciginiTutar) {
+  ElSaati saat{an(13, 0)};
+  std::promise<void> oku;
+  std::atomic<bool> okudu{false};
+  std::thread tutulan([&, basla = oku.get_future()]() mutable {
+    basla.wait();
+    saat.simdi();
+    okudu = true;
+  });
+  saat.kapat(tutulan.get_id());
+  oku.set_value();
+  auto baska = std::async(std::launch::async, [&] { return saat.simdi(); });
+  ASSERT_EQ(baska.wait_for(seconds{30}), std::future_status::ready)
+      << "another thread than the held one waited at the gate";
+  EXPECT_EQ(baska.get(), an(13, 0));
+  EXPECT_EQ(saat.simdi(), an(13, 0)) << "the test's own thread reads through the gate";
+  ASSERT_TRUE(saat.okuyucu_bekle(seconds{30})) << "the held thread never reached the gate";
+  EXPECT_FALSE(okudu);
+  saat.ac();
+  tutulan.join();
+  EXPECT_TRUE(okudu);
+}
+
 TEST_F(CekirdekTest, VazgecilenCikistanSonraPencereAcilmaz) {
   kur();
-  // The network worker reads the same clock (the times store's day); its first refresh is over
-  // before the gate closes, so the reader held at the gate is the scheduler.
   ASSERT_TRUE(
       mesaj_bekle("Vakitler indirilemedi (bağlantı kurulamadı). Önbellekte 4 günlük veri var."));
-  // The scheduler is held inside a tick, at its reading of the clock, while Öğle is in force.
+  // The scheduler is held inside a tick, at its reading of the clock, while Öğle is in force; the
+  // network worker, which reads the same clock (the times store's day), goes through the gate.
   saat.ayarla(an(13, 12));
-  saat.kapat();
+  saat.kapat(gecisler.is_parcacigi());
   c->zamanlayici().komut(Komut::ayar);
   ASSERT_TRUE(saat.okuyucu_bekle(seconds{10}));
 

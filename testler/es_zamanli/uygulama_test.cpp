@@ -338,20 +338,15 @@ TEST_F(UygulamaTesti, AyniAndaIkiCikisBirKezTemizler) {
 }
 
 TEST_F(UygulamaTesti, CikisSirasindaSistemKapanmasiBeklemez) {
-#if defined(__SANITIZE_THREAD__)
-  // The gate holds whichever thread reads the clock first; under ThreadSanitizer, with other
-  // tests beside it, that was once not the scheduler, and the quit did not wait. The normal and
-  // AddressSanitizer runs keep the test until it holds the scheduler itself.
-  GTEST_SKIP()
-      << "ThreadSanitizer altında saatin kapısını zamanlayıcıdan önce başka iş tutabiliyor";
-#endif
   baslat({});
-  // Hold the scheduler inside a pass, so that the quit's clean-up waits for it.
-  saat.kapat();
+  // Hold the scheduler inside a pass, so that the quit's clean-up waits for it; the gate holds
+  // the scheduler's thread only, whatever else reads the clock meanwhile.
+  ASSERT_TRUE(gecisler.bekle(1)) << "the scheduler made no first pass";
+  saat.kapat(gecisler.is_parcacigi());
   u->cekirdek().zamanlayici().komut(Komut::ayar);
   ASSERT_TRUE(saat.okuyucu_bekle(10s));
   auto cikis = std::async(std::launch::async, [this] { u->cikis(); });
-  for (int i = 0; i < 200 && !u->cikiliyor; ++i) std::this_thread::sleep_for(5ms);
+  for (int i = 0; i < 2000 && !u->cikiliyor; ++i) std::this_thread::sleep_for(5ms);
   ASSERT_TRUE(u->cikiliyor);
   // The shutdown finds the clean-up begun and returns at once, while the quit still waits.
   u->sistem_kapaniyor();
@@ -380,7 +375,8 @@ TEST_F(UygulamaTesti, SistemBitisIstegiTemizlikBitinceDoner) {
 TEST_F(UygulamaTesti, SistemBitisIstegiBaslamisCikisiBekler) {
   baslat({});
   // Hold the scheduler inside a pass, so that the icon's quit waits for it in its clean-up.
-  saat.kapat();
+  ASSERT_TRUE(gecisler.bekle(1)) << "the scheduler made no first pass";
+  saat.kapat(gecisler.is_parcacigi());
   u->cekirdek().zamanlayici().komut(Komut::ayar);
   ASSERT_TRUE(saat.okuyucu_bekle(10s));
   auto cikis = std::async(std::launch::async, [this] { u->cikis(); });

@@ -70,16 +70,25 @@ def main():
         # The close button hides the window, with the one-time notice; after the grace period
         # the window process is gone.
         ilk = pencere_sureci(program.pid)
-        # The window process stamps each close request it gets; on a loaded machine a request
-        # sent right after the first drawing has been seen to go unnoticed, so it is sent again
-        # (at most three times) until the window process has it.
+        # The window process stamps the window's map event: the window is on the screen, its
+        # close handler (connected before the first show) is in place and the window's X events
+        # reach it. Only then is the close sent.
+        bekle(lambda: cikti.say("olcum eslendi") >= 1, UZUN_SN, "pencere ekrana gelmedi")
+        # The window process stamps each close request it gets. On a loaded machine the first
+        # request has been lost in about one run in three although the window had been mapped
+        # for seconds, its map event handled and its main loop idle; a lost request is never
+        # handled later, while one sent ten or twenty seconds later usually is, so it is sent
+        # again (at most three times) until the window process has it.
         for deneme in range(1, 4):
+            gonderim = time.monotonic()
             if not masaustu.pencere_kapat("Telvaru"):
                 hata("Telvaru penceresi bulunamadı")
             son = time.monotonic() + 10
             while time.monotonic() < son and cikti.say("olcum kapat_istendi") < 1:
                 time.sleep(0.05)
             if cikti.say("olcum kapat_istendi") >= 1:
+                print("kapatma isteği %d. gönderimde alındı (%.1f s)" % (
+                    deneme, time.monotonic() - gonderim))
                 break
             print("kapatma isteği %d. kez gönderildi, pencere süreci almadı" % deneme)
         bekle(lambda: cikti.say("olcum kapat_istendi") >= 1, 1, "pencere süreci kapatma isteğini almadı")
