@@ -587,20 +587,22 @@ test("aylık: yazdırma düzeni yalnızca tabloyu bırakır", async () => {
   await o.boyut(1080, 760);
   await o.tikla('.sekme[data-gorunum="aylik"]');
   await o.bekle(AYLIK_HAZIR, "aylık görünüm hazır olmadı");
-  // The page's own print rules, taken out of their @media print block and applied on screen.
-  const kural_sayisi = await o.d.executeScript(`
-    let metin = "";
-    for (const sayfa of document.styleSheets) {
-      for (const k of sayfa.cssRules) {
-        if (k instanceof CSSMediaRule && k.media.mediaText === "print") {
-          for (const ic of k.cssRules) metin += ic.cssText + "\n";
-        }
-      }
-    }
-    const stil = document.createElement("style");
-    stil.textContent = metin;
-    document.head.appendChild(stil);
-    return stil.sheet.cssRules.length;`);
+  // The page's own print rules, taken out of their @media print block and applied on screen (the
+  // page's file sheets cannot be read from a script, and its policy allows no inline style).
+  const css = fs.readFileSync(path.join(KOK, "arayuz", "aylik.css"), "utf8");
+  const bas = css.indexOf("{", css.indexOf("@media print")) + 1;
+  let son = bas;
+  for (let derinlik = 1; derinlik > 0; son += 1) {
+    if (css[son] === "{") derinlik += 1;
+    else if (css[son] === "}") derinlik -= 1;
+  }
+  const kural_sayisi = await o.d.executeScript(
+    `const stil = new CSSStyleSheet();
+     stil.replaceSync(arguments[0]);
+     document.adoptedStyleSheets = [...document.adoptedStyleSheets, stil];
+     return stil.cssRules.length;`,
+    css.slice(bas, son - 1),
+  );
   assert.ok(kural_sayisi > 5, `yazdırma kuralı bulunamadı (${kural_sayisi})`);
   for (const css of [".ust", ".sekmeler", "#aylik-yazdir", "#gorunum-bugun"]) {
     assert.equal(await o.gorunur_mu(css), false, `${css} yazdırılmamalı`);
