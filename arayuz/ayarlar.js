@@ -1,5 +1,5 @@
-// The settings view: province and district ("iller", "ilceler"), the mode, the minutes, the prayers
-// and start at login. Reads through "ayarlar", saves through "ayarlar_kaydet" and shows the
+// The settings view: province and district ("iller", "ilceler"), the mode, the notice at the start
+// of a pause, the minutes, the prayers and start at login. Reads through "ayarlar", saves through "ayarlar_kaydet" and shows the
 // answer's message. Save waits while the form is still being filled (a district list that loads
 // holds no district yet) and while a save awaits its answer.
 "use strict";
@@ -83,6 +83,8 @@ function _formu_doldur(a) {
   $("ay-sonra").value = a.sonra_dk != null ? String(a.sonra_dk) : "";
   for (const r of document.querySelectorAll('input[name="mod"]')) r.checked = r.value === (a.mod || "duraklat");
   $("ay-spotify").checked = !!a.sadece_spotify;
+  // A settings file from before the notice knows no "bildirim": the notice is on.
+  $("ay-bildirim").checked = a.bildirim !== false;
   $("ay-otomatik").checked = !!a.otomatik_baslat;
   _vakitleri_kur(a.vakitler || {});
 }
@@ -179,6 +181,7 @@ function ayar_verisi() {
     ilce_adi: ilce ? ilce.dataset.ad || "" : "",
     mod: mod ? mod.value : "duraklat",
     sadece_spotify: $("ay-spotify").checked,
+    bildirim: $("ay-bildirim").checked,
     once_dk: _dakika_degeri($("ay-once")),
     sonra_dk: _dakika_degeri($("ay-sonra")),
     vakitler,

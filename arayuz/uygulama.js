@@ -1,5 +1,6 @@
 // The page's main script: once the bridge is ready it calls "baslangic" once and, beside it, "durum"
-// every second, and redraws the "Bugün" view from the status record, showing its texts as they are.
+// every second, and redraws the "Bugün" view from the status record, showing its texts as they are;
+// it switches between the views (Bugün, Aylık, Ses programı, Ayarlar).
 "use strict";
 
 const sayfa = {
@@ -22,7 +23,8 @@ function gorunum_sec(ad) {
     sinif(d, "secili", secili);
     d.setAttribute("aria-selected", secili ? "true" : "false");
   }
-  for (const g of ["bugun", "program", "ayarlar"]) goster($("gorunum-" + g), g === ad);
+  for (const g of ["bugun", "aylik", "program", "ayarlar"]) goster($("gorunum-" + g), g === ad);
+  if (ad === "aylik") aylik_ac();
   if (ad === "ayarlar") ayarlar_ac();
   if (ad === "program") program_ac();
 }
@@ -148,6 +150,9 @@ function _degisti(parca, ...veri) {
 
 function durumu_ciz(d) {
   sayfa.durum = d;
+  // A new day (or district) while the month's table is open: today's mark moves with it.
+  const ilk = !("gun" in _cizilen);
+  if (_degisti("gun", d.tarih, d.konum) && !ilk && sayfa.gorunum === "aylik") aylik_ac();
   if (_degisti("ust", d.saat, d.tarih, d.konum)) {
     yaz($("saat"), d.saat);
     yaz($("tarih"), d.tarih);
@@ -281,6 +286,7 @@ function dugmeleri_bagla() {
   $("gizle").addEventListener("click", () => basit_islem("gizle"));
   $("cikis").addEventListener("click", () => basit_islem("cikis"));
   $("bant-kapat").addEventListener("click", hata_kapat);
+  aylik_bagla();
   program_bagla();
   ayarlar_bagla();
 }

@@ -25,6 +25,7 @@ const Json VARSAYILAN_AYARLAR = {
     {"program", VARSAYILAN_PROGRAM},
     {"program_acik", true},
     {"program_baslat", true},
+    {"bildirim", true},
 };
 
 const Json VARSAYILAN_DURUM = {
@@ -100,6 +101,8 @@ AyarOzeti ayar_ozeti(const Json& cfg) {
   a.program = adimlar(alan(cfg, "program"));
   a.program_acik = dogru_mu(alan(cfg, "program_acik"));
   a.program_baslat = dogru_mu(alan(cfg, "program_baslat"));
+  const Json& bildirim = alan(cfg, "bildirim");
+  a.bildirim = bildirim.is_null() || dogru_mu(bildirim);
   return a;
 }
 

@@ -82,6 +82,7 @@ struct AyarOzeti {
   std::vector<Adim> program;  // normalised by adimlar
   bool program_acik = false;
   bool program_baslat = false;
+  bool bildirim = true;  // a notice at the start of each pause window; absent counts as on
 };
 
 // The record of a settings snapshot. Never throws: a missing or unreadable value (only a hand

@@ -3,6 +3,7 @@
 #include "telvaru/cekirdek/cekirdek.hpp"
 
 #include "telvaru/cekirdek/ayarlar.hpp"
+#include "telvaru/cekirdek/aylik.hpp"
 #include "telvaru/cekirdek/ozet.hpp"
 #include "telvaru/medya/arka_olustur.hpp"
 #include "telvaru/ortak/hata.hpp"
@@ -201,6 +202,7 @@ bool Cekirdek::ayarlar_kaydet(const Json& veri) {
       {"vakitler", vakitler_},
       {"sadece_spotify", dogruluk("sadece_spotify")},
       {"otomatik_baslat", dogruluk("otomatik_baslat")},
+      {"bildirim", dogruluk("bildirim")},
   };
   _ayarlar.guncelle(yeni);
 
@@ -223,6 +225,15 @@ std::vector<Adim> Cekirdek::program_kaydet(const Json& ham_, const Json& acik, c
                      {"program_baslat", dogru_mu(baslat)}});
   _zamanlayici.komut(Komut::program);
   return liste;
+}
+
+Json Cekirdek::aylik() {
+  AylikGirdisi girdi;
+  girdi.bugun = gunu(_simdi());
+  girdi.ilce_id = _vakitler.ilce_id();
+  girdi.ilce_adi = ayar_ozeti(_ayarlar.kopya()).ilce_adi;
+  girdi.gun = [this](Gun g) { return _vakitler.gun(g); };
+  return telvaru::aylik(girdi);
 }
 
 Json Cekirdek::ozet() {

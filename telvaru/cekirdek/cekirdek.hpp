@@ -75,6 +75,9 @@ class Cekirdek {
 
   // The status record for the page; reads only, answers from memory.
   Json ozet();
+  // The month's table for the page (aylik.hpp): the times store's days from today on; reads
+  // only, answers from memory.
+  Json aylik();
 
   // What the bridge, the shell and the tests reach. Each of these guards itself.
   Zaman simdi() const { return _simdi(); }  // the clock of the scheduler and the status record

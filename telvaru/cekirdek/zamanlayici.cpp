@@ -20,6 +20,24 @@ using namespace std::chrono;
 
 std::string Aktif::kimlik() const { return zaman_kimligi(bitis); }
 
+DuraklamaBildirimi duraklama_bildirimi(const std::string& ad, bool test, medya::Mod mod,
+                                       const std::vector<std::string>& duraklatilan, Zaman bitis) {
+  DuraklamaBildirimi b;
+  b.baslik = test ? ad : ad + " vakti";
+  if (mod == medya::Mod::kis) {
+    b.metin = "Ses kısıldı; " + de(bitis) + " ses geri açılacak.";
+    return b;
+  }
+  std::string neler;
+  for (const auto& o : duraklatilan) {
+    if (!neler.empty()) neler += ", ";
+    neler += o;
+  }
+  b.metin = (neler.empty() ? std::string{"Müzik"} : neler) + " durduruldu; " + de(bitis) +
+            " kaldığı yerden devam edecek.";
+  return b;
+}
+
 // ---------------------------------------------------------------- queue and event
 
 void KomutKuyrugu::koy(Komut komut) {
@@ -86,6 +104,16 @@ void Zamanlayici::komut(Komut k) { _komutlar.koy(k); }
 AktifKopya Zamanlayici::aktif_kopya() const {
   std::lock_guard k(_kilit);
   return AktifKopya{_aktif, _medya_ozet};
+}
+
+void Zamanlayici::bildirici_bagla(DuraklamaBildirici bildirici) {
+  const bool var = static_cast<bool>(bildirici.bildir);
+  {
+    std::lock_guard k(_bildirici_kilidi);
+    std::swap(_bildirici, bildirici);
+  }
+  // A window that opened before the icon was there is told at the next tick.
+  if (var) komut(Komut::ayar);
 }
 
 void Zamanlayici::cikis(double bekle) {
@@ -237,6 +265,7 @@ void Zamanlayici::_ezan(const AyarOzeti& ayarlar, Zaman simdi) {
       _aktif_yaz(std::move(yeni));
     }
     _b.ses.zorla(ayarlar.sadece_spotify);
+    if (_bildirim_bekliyor && ayarlar.bildirim) _bildir(*_aktif);
     return;
   }
 
@@ -256,9 +285,43 @@ void Zamanlayici::_ezan(const AyarOzeti& ayarlar, Zaman simdi) {
   const char* eylem = ayarlar.mod == medya::Mod::kis ? "ses kısılıyor" : "müzik durduruluyor";
   _b.log(aday->ad + " ezanı: " + eylem + ", bitiş " + saat(aday->bitis) + ".");
   _b.ses.ezan_basla(medya::mod_adi(ayarlar.mod), ayarlar.sadece_spotify, ayarlar.fade_sn);
+  _bildirim_bekliyor = false;
+  if (ayarlar.bildirim) _bildir(*_aktif);
+}
+
+// The notice of the window that has just begun: once per prayer window, once per test window
+// (none for a test started while the window is on screen). A failing notice is logged and the
+// window goes on.
+void Zamanlayici::_bildir(const Aktif& aktif) noexcept {
+  try {
+    DuraklamaBildirici b;
+    {
+      std::lock_guard k(_bildirici_kilidi);
+      b = _bildirici;
+    }
+    // Nobody to tell yet (the icon comes after the scheduler's first ticks): told when it comes,
+    // if the window still runs.
+    _bildirim_bekliyor = !b.bildir;
+    if (!b.bildir) return;
+    if (aktif.test && b.ekran_gorunur && b.ekran_gorunur()) return;
+    // A prayer's window that opens again (after a test window inside it) was told already.
+    if (!aktif.test) {
+      std::string kimlik = aktif.kod + " " + zaman_kimligi(aktif.vakit);
+      if (kimlik == _bildirilen) return;
+      _bildirilen = std::move(kimlik);
+    }
+    std::set<std::string> adlar;
+    for (const auto& o : _b.ses.duraklatilan()) adlar.insert(o.ad);
+    const auto bildirim = duraklama_bildirimi(aktif.ad, aktif.test, aktif.mod,
+                                              {adlar.begin(), adlar.end()}, aktif.bitis);
+    b.bildir(bildirim.baslik, bildirim.metin);
+  } catch (...) {
+    _hata_yaz();
+  }
 }
 
 void Zamanlayici::_bitir() {
+  _bildirim_bekliyor = false;
   if (!_aktif && !_b.ses.aktif()) return;
   try {
     _b.ses.ezan_bitti(ayar_ozeti(_b.ayarlar.kopya()).fade_sn);

@@ -21,6 +21,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -89,6 +90,26 @@ class Olay {
   bool _kurulu = false;  // guarded by _kilit
 };
 
+// Where the scheduler tells the user that a pause window began: the icon's short notice. The shell
+// hands it over once the icon is there; until then (and in the headless console) nothing is said.
+struct DuraklamaBildirici {
+  // Shows the notice; called on the scheduler thread, must not block for long.
+  std::function<void(const std::string& baslik, const std::string& metin)> bildir;
+  // Whether the program's window is on screen: a test window started from it gets no notice,
+  // since the user is looking at the page. Empty: never on screen.
+  std::function<bool()> ekran_gorunur;
+};
+
+// The notice of a pause window that begins: the title names the prayer ("Öğle vakti", "Test"),
+// the text what was paused or turned down and until when. `duraklatilan` are the names of the
+// players that the window paused (in duraklat mode; empty when nothing was playing).
+struct DuraklamaBildirimi {
+  std::string baslik;
+  std::string metin;
+};
+DuraklamaBildirimi duraklama_bildirimi(const std::string& ad, bool test, medya::Mod mod,
+                                       const std::vector<std::string>& duraklatilan, Zaman bitis);
+
 // What the scheduler works with; everything is owned by the core and outlives the scheduler.
 struct ZamanlayiciBaglami {
   medya::SesKontrol& ses;       // driven by the scheduler thread alone
@@ -120,6 +141,11 @@ class Zamanlayici {
   // the clean-up's restore run without waiting.
   // Returns at once when the thread is not running. From the call on, no window is opened again.
   void cikis(double bekle = CIKIS_BEKLE_SN);
+  // Hands over (or, with an empty record, takes back) where the start of a pause window is told;
+  // any thread. The scheduler calls it only while the settings' `bildirim` is on; a window that
+  // opened while nothing was handed over is told at the tick after the hand-over, if it still
+  // runs.
+  void bildirici_bagla(DuraklamaBildirici bildirici);
   // Whether the thread has handled "cikis" and ended its loop.
   bool bitti() const { return _bitti.kurulu(); }
 
@@ -141,6 +167,7 @@ class Zamanlayici {
   void _dogrula(const AyarOzeti& ayarlar);
   void _ozet_yenile();
   void _aktif_yaz(std::optional<Aktif> yeni);
+  void _bildir(const Aktif& aktif) noexcept;
   std::chrono::steady_clock::time_point _sabit_simdi() const;
 
   const ZamanlayiciBaglami _b;
@@ -150,10 +177,14 @@ class Zamanlayici {
   mutable std::mutex _kilit;    // guards _aktif (writes) and _medya_ozet; held for nothing else
   std::optional<Aktif> _aktif;  // written by the scheduler thread only, under _kilit
   MedyaOzet _medya_ozet;        // guarded by _kilit
+  mutable std::mutex _bildirici_kilidi;  // guards _bildirici; held only for a copy or a swap
+  DuraklamaBildirici _bildirici;
   // Owned by the scheduler thread alone:
   std::optional<Zaman> _test_baslangic;
   std::optional<Zaman> _test_bitis;                                  // set while a test runs
   std::vector<std::chrono::steady_clock::time_point> _dogrulamalar;  // earliest first
+  std::string _bildirilen;                  // the prayer window last told: its code and prayer time
+  bool _bildirim_bekliyor = false;          // the window in force opened while nobody could be told
   Olay _bitti;                              // set when the thread has handled "cikis"
   std::atomic<bool> _cikis_istendi{false};  // set by cikis: no window is opened any more
   std::atomic<bool> _basladi{false};

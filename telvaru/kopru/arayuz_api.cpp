@@ -66,7 +66,7 @@ struct IslemTanimi {
 };
 
 // Every operation of the page, in the order in which the bridge declares them.
-constexpr std::array<IslemTanimi, 12> ISLEMLER{{
+constexpr std::array<IslemTanimi, 13> ISLEMLER{{
     {"baslangic", 0, [](Api& a, const Json&) { return a.baslangic(); }},
     {"durum", 0, [](Api& a, const Json&) { return a.durum(); }},
     {"iller", 0, [](Api& a, const Json&) { return a.iller(); }},
@@ -79,6 +79,7 @@ constexpr std::array<IslemTanimi, 12> ISLEMLER{{
     {"otomasyon_ac", 0, [](Api& a, const Json&) { return a.otomasyon_ac(); }},
     {"gizle", 0, [](Api& a, const Json&) { return a.gizle(); }},
     {"cikis", 0, [](Api& a, const Json&) { return a.cikis(); }},
+    {"aylik", 0, [](Api& a, const Json&) { return a.aylik(); }},
 }};
 
 }  // namespace
@@ -99,9 +100,9 @@ Json Api::_guvenli(std::string_view islem, const std::function<Json()>& is) {
   return ret(BEKLENMEYEN_HATA);
 }
 
-const std::array<std::string_view, 12>& api_islemleri() {
-  static const std::array<std::string_view, 12> adlar = [] {
-    std::array<std::string_view, 12> a{};
+const std::array<std::string_view, 13>& api_islemleri() {
+  static const std::array<std::string_view, 13> adlar = [] {
+    std::array<std::string_view, 13> a{};
     for (std::size_t i = 0; i < ISLEMLER.size(); ++i) a[i] = ISLEMLER[i].ad;
     return a;
   }();
@@ -255,6 +256,10 @@ Json Api::cikis() {
     _u.cikis();
     return tamam();
   });
+}
+
+Json Api::aylik() {
+  return _guvenli("aylik", [&] { return _c.aylik(); });
 }
 
 }  // namespace telvaru

@@ -64,6 +64,8 @@ class Api {
   Json otomasyon_ac();
   Json gizle();
   Json cikis();
+  // The month's table: the chosen district's stored days from today on (Cekirdek::aylik).
+  Json aylik();
 
   // The error wrapper: runs `is` and returns its answer; any failure is logged as
   // "Arayüz hatası ({islem}): {hata}" and answered with `ok` false and BEKLENMEYEN_HATA.
@@ -78,7 +80,7 @@ class Api {
 // The bridge's operations for clients other than the page (the console): they are not members of
 // Api, so the page cannot reach them.
 // The operations' names, in the order in which the bridge declares them.
-const std::array<std::string_view, 12>& api_islemleri();
+const std::array<std::string_view, 13>& api_islemleri();
 
 // Calls the operation named `islem` with the positional arguments `argumanlar` (a JSON array)
 // inside the error wrapper; a wrong number of arguments is a failure that the wrapper answers.

@@ -3,6 +3,7 @@
 #include "telvaru/masaustu/uygulama.hpp"
 
 #include "telvaru/cekirdek/cekirdek.hpp"
+#include "telvaru/cekirdek/zamanlayici.hpp"
 #include "telvaru/temel/dosyalar.hpp"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ std::filesystem::path _veri() { return veri_klasoru(); }
 
 Uygulama::Uygulama(bool gizli_, UygulamaOrtami ortam, std::unique_ptr<Cekirdek> cekirdek)
     : gizli(gizli_),
+      ekran_gorunur(!gizli_),
       _ortam(std::move(ortam)),
       _cekirdek(cekirdek ? std::move(cekirdek) : std::make_unique<Cekirdek>()),
       _gizleyici("gizle", [this](std::string_view hata) {
@@ -148,6 +150,13 @@ void Uygulama::gui_hazir() {
   if (cikiliyor.load()) return;
   // Only ever set to true: an icon that came late may already have said so during `kur`.
   if (t->kur()) tepsi_var.store(true);
+  // From now on the start of each pause window is told through the icon's notice (a window that
+  // runs already is told at the next tick); the clean-up takes it back before the icon goes.
+  _cekirdek->zamanlayici().bildirici_bagla(DuraklamaBildirici{
+      .bildir = [t](const std::string& baslik,
+                    const std::string& metin) { t->bildir(baslik, metin); },
+      .ekran_gorunur = [this] { return ekran_gorunur.load(); },
+  });
   if (gizli && !tepsi_var.load()) {
     goster();
   } else if (gizli && _ortam.mac) {
@@ -177,7 +186,7 @@ void Uygulama::goster() {
   auto p = ekran();
   if (!p) return;
   try {
-    p->goster();
+    if (p->goster()) ekran_gorunur.store(true);
   } catch (...) {
     // Showing may fail; restoring is still tried.
   }
@@ -194,7 +203,7 @@ void Uygulama::gizle() {
   if (!p) return;
   if (!tepsi_var.load()) {
     try {
-      p->kucult();
+      if (p->kucult()) ekran_gorunur.store(false);
     } catch (...) {
       // Minimising is best effort.
     }
@@ -205,6 +214,7 @@ void Uygulama::gizle() {
   } catch (...) {
     return;
   }
+  ekran_gorunur.store(false);
   auto* t = tepsi();
   if (!t) return;
   t->ekran_gorunur(false);
@@ -254,6 +264,8 @@ void Uygulama::temizle() {
     } catch (...) {
       // Best effort: a volume left down is restored at the next start.
     }
+    // No notice after this point reaches an icon that is about to go.
+    _cekirdek->zamanlayici().bildirici_bagla({});
     if (auto* t = tepsi()) {
       try {
         t->kaldir();

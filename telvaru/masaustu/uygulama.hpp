@@ -111,6 +111,9 @@ class Uygulama final : public Kabuk {
   const bool gizli;
   std::atomic<bool> cikiliyor{false};
   std::atomic<bool> tepsi_var{false};  // the icon is there; once true, never false again
+  // The window is on screen: shown by the start or by `goster`, until `gizle` hides or minimises
+  // it. A test window started from the page while it is on screen gets no notice.
+  std::atomic<bool> ekran_gorunur{false};
 
   // The window and the icon, as copies taken under a short lock (any thread).
   std::shared_ptr<Ekran> ekran() const;

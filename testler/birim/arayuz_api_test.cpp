@@ -5,6 +5,7 @@
 
 #include "destek/gecici_klasor.hpp"
 #include "destek/sahte_tasima.hpp"
+#include "telvaru/cekirdek/aylik.hpp"
 #include "telvaru/cekirdek/cekirdek.hpp"
 #include "telvaru/ortak/paket.hpp"
 #include "telvaru/otomatik/otomatik.hpp"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -72,9 +75,10 @@ class ApiTesti : public testing::Test {
 Json red(std::string_view mesaj) { return Json{{"ok", false}, {"mesaj", mesaj}}; }
 
 TEST_F(ApiTesti, IslemlerBildirildigiSirada) {
-  const std::array<std::string_view, 12> beklenen{
-      "baslangic",      "durum", "iller", "ilceler",      "ayarlar", "ayarlar_kaydet",
-      "program_kaydet", "test",  "devam", "otomasyon_ac", "gizle",   "cikis"};
+  const std::array<std::string_view, 13> beklenen{
+      "baslangic",      "durum",          "iller", "ilceler", "ayarlar",
+      "ayarlar_kaydet", "program_kaydet", "test",  "devam",   "otomasyon_ac",
+      "gizle",          "cikis",          "aylik"};
   EXPECT_EQ(api_islemleri(), beklenen);
 }
 
@@ -160,6 +164,18 @@ TEST_F(ApiTesti, AyarlarKaydetIlceMesajlari) {
             (Json{{"ok", true}, {"mesaj", "Kaydedildi."}, {"uyari", false}}));
   EXPECT_EQ(ayar_dosyasi()["ilce_id"], "9206");
   EXPECT_EQ(kayit(), "");
+}
+
+TEST_F(ApiTesti, BildirimAyariKaydedilirYoksaKorunur) {
+  EXPECT_EQ(api.ayarlar()["ayarlar"]["bildirim"], true);
+  EXPECT_EQ(api.ayarlar_kaydet({{"bildirim", false}})["ok"], true);
+  EXPECT_EQ(ayar_dosyasi()["bildirim"], false);
+  // A page that sends no "bildirim" leaves the stored choice as it was.
+  EXPECT_EQ(api.ayarlar_kaydet({{"once_dk", 2}})["ok"], true);
+  EXPECT_EQ(ayar_dosyasi()["bildirim"], false);
+  EXPECT_EQ(api.ayarlar()["ayarlar"]["bildirim"], false);
+  EXPECT_EQ(api.ayarlar_kaydet({{"bildirim", 1}})["ok"], true);
+  EXPECT_EQ(ayar_dosyasi()["bildirim"], true);
 }
 
 TEST_F(ApiTesti, AyarlarKaydetVeriTurleri) {
@@ -278,6 +294,105 @@ TEST_F(ApiTesti, SarmalayiciHerHatayiYakalar) {
   const std::string son{platform::SATIR_SONU};
   EXPECT_NE(k.find("  Arayüz hatası (deneme): patladı" + son), std::string::npos) << k;
   EXPECT_NE(k.find("  Arayüz hatası (deneme): bilinmeyen hata" + son), std::string::npos) << k;
+}
+
+// The district's cache file with `kac` days from `ilk` on (the times of every day alike; Güneş
+// only with `gunes`), loaded into the store as the network worker would have left it.
+void vakit_dosyasi(const test::GeciciKlasor& klasor, Cekirdek& c, Gun ilk, int kac, bool gunes) {
+  Json gunler = Json::object();
+  for (int i = 0; i < kac; ++i) {
+    const Gun g{std::chrono::sys_days{ilk} + std::chrono::days{i}};
+    char ad[16];
+    std::snprintf(ad, sizeof ad, "%04d-%02u-%02u", static_cast<int>(g.year()),
+                  static_cast<unsigned>(g.month()), static_cast<unsigned>(g.day()));
+    Json gun = {{"Imsak", "5:48"},
+                {"Ogle", "13:20"},
+                {"Ikindi", "16:40"},
+                {"Aksam", "19:15"},
+                {"Yatsi", "20:35"}};
+    if (gunes) gun["Gunes"] = i == 3 ? "25:00" : "07:12";  // an odd stored text shows as none
+    gunler[ad] = gun;
+  }
+  klasor.yaz("vakitler_9541.json", Json{{"gunler", gunler}, {"guncelleme", 0}}.dump());
+  c.vakitler().yukle("9541");
+}
+
+TEST_F(ApiTesti, AylikBugundenItibarenDepodakiGunler) {
+  using std::chrono::year;
+  // The clock stands at Tuesday 10 March 2026, 12:00; the file holds 9 March to 13 April.
+  vakit_dosyasi(klasor, *cekirdek, Gun{year{2026} / 3 / 9}, 36, true);
+  const Json c = api.aylik();
+  ASSERT_EQ(c["ok"], true) << c;
+  EXPECT_EQ(c["konum"], "İstanbul");
+  EXPECT_EQ(c["sutunlar"], (Json{{{"kod", "Imsak"}, {"ad", "Sabah"}},
+                                 {{"kod", "Gunes"}, {"ad", "Güneş"}},
+                                 {{"kod", "Ogle"}, {"ad", "Öğle"}},
+                                 {{"kod", "Ikindi"}, {"ad", "İkindi"}},
+                                 {{"kod", "Aksam"}, {"ad", "Akşam"}},
+                                 {{"kod", "Yatsi"}, {"ad", "Yatsı"}}}));
+  ASSERT_EQ(c["gunler"].size(), 31u);
+  EXPECT_EQ(c["gun_sayisi"], 31);
+  EXPECT_EQ(c["uyari"], nullptr);
+  EXPECT_EQ(c["gunler"][0],
+            (Json{{"iso", "2026-03-10"},
+                  {"tarih", "10 Mart Salı"},
+                  {"gun", "10 Mart"},
+                  {"hafta_gunu", "Salı"},
+                  {"bugun", true},
+                  {"cuma", false},
+                  {"saatler", {"05:48", "07:12", "13:20", "16:40", "19:15", "20:35"}}}));
+  // The third day of the file (12 March) holds "25:00" as Güneş; 13 March is a Friday.
+  EXPECT_EQ(c["gunler"][2]["saatler"][1], nullptr);
+  EXPECT_EQ(c["gunler"][3]["hafta_gunu"], "Cuma");
+  EXPECT_EQ(c["gunler"][3]["cuma"], true);
+  EXPECT_EQ(c["gunler"][3]["bugun"], false);
+  EXPECT_EQ(c["gunler"][30]["iso"], "2026-04-09");
+  EXPECT_EQ(c["gunler"][30]["tarih"], "9 Nisan Perşembe");
+  EXPECT_TRUE(tasima->yollar(TABAN).empty()) << "the table asks the network for nothing";
+  EXPECT_EQ(kayit(), "");
+}
+
+TEST_F(ApiTesti, AylikEksikDepoVeIlceYok) {
+  using std::chrono::year;
+  struct Durum {
+    const char* ad;
+    Json ilce;       // the district the store holds
+    int gun_sayisi;  // days in its file from today on
+    Json beklenen;   // the answer without its rows
+  };
+  const Durum durumlar[] = {
+      {"ilçe yok", nullptr, 20, red(AYLIK_ILCE_YOK)},
+      {"ilçe boş", "", 20, red(AYLIK_ILCE_YOK)},
+      {"gün yok", "9541", 0, red(AYLIK_VAKIT_YOK)},
+      {"12 gün",
+       "9541",
+       12,
+       {{"ok", true},
+        {"konum", "İstanbul"},
+        {"sutunlar",
+         {{{"kod", "Imsak"}, {"ad", "Sabah"}},
+          {{"kod", "Ogle"}, {"ad", "Öğle"}},
+          {{"kod", "Ikindi"}, {"ad", "İkindi"}},
+          {{"kod", "Aksam"}, {"ad", "Akşam"}},
+          {{"kod", "Yatsi"}, {"ad", "Yatsı"}}}},
+        {"gun_sayisi", 12},
+        {"uyari",
+         "Bilgisayarda 12 günlük vakit var; sonraki günler internete bağlanınca indirilecek."}}},
+  };
+  for (const auto& d : durumlar) {
+    klasor.yaz("vakitler_9541.json", "{}");
+    vakit_dosyasi(klasor, *cekirdek, Gun{year{2026} / 3 / 10}, d.gun_sayisi, false);
+    cekirdek->vakitler().yukle(d.ilce);
+    Json c = api.aylik();
+    if (c["ok"] == true) {
+      ASSERT_EQ(c["gunler"].size(), static_cast<std::size_t>(d.gun_sayisi)) << d.ad;
+      EXPECT_EQ(c["gunler"].back()["iso"], "2026-03-21") << d.ad;
+      EXPECT_EQ(c["gunler"][0]["saatler"].size(), 5u) << d.ad;
+      c.erase("gunler");
+    }
+    EXPECT_EQ(c, d.beklenen) << d.ad;
+  }
+  EXPECT_EQ(kayit(), "");
 }
 
 }  // namespace

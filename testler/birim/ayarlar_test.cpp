@@ -80,9 +80,31 @@ TEST(Ayarlar, GuncellemedenSonraDosyaBicimi) {
       "  ]\n"
       " ],\n"
       " \"program_acik\": true,\n"
-      " \"program_baslat\": true\n"
+      " \"program_baslat\": true,\n"
+      " \"bildirim\": true\n"
       "}";
   EXPECT_EQ(k.oku("ayarlar.json"), beklenen);
+}
+
+TEST(Ayarlar, BildirimEskiDosyadaAcikVeDosyaKaydaKadarYazilmaz) {
+  GeciciKlasor k;
+  const std::string eski = R"({"ilce_id": "9541", "mod": "kis"})";
+  k.yaz("ayarlar.json", eski);
+  Depo ayarlar = ayarlar_yukle();
+  EXPECT_TRUE(ayar_ozeti(ayarlar.kopya()).bildirim);
+  EXPECT_EQ(ayarlar["bildirim"], true);
+  EXPECT_EQ(k.oku("ayarlar.json"), eski);
+
+  const std::pair<Json, bool> durumlar[] = {{nullptr, true}, {true, true}, {false, false},
+                                            {0, false},      {"", false},  {1, true}};
+  for (const auto& [deger, beklenen] : durumlar) {
+    Json cfg = VARSAYILAN_AYARLAR;
+    cfg["bildirim"] = deger;
+    EXPECT_EQ(ayar_ozeti(cfg).bildirim, beklenen) << deger;
+  }
+  Json cfg = VARSAYILAN_AYARLAR;
+  cfg.erase("bildirim");
+  EXPECT_TRUE(ayar_ozeti(cfg).bildirim);
 }
 
 TEST(AcikKodlar, BayraklariDogrulukDegeriyleOkur) {

@@ -3,7 +3,7 @@
 // without a host, the properties and menu that a host reads, the menu's entries and a primary
 // click reaching the lifecycle's operations, removal from the quit action itself and from another
 // thread, a watcher and a host that come only after `kur` has answered, a watcher that restarts,
-// and notices.
+// and notices, among them the whole program's notice at the start of a pause window.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -21,9 +21,15 @@
 #include <thread>
 #include <vector>
 
+#include "destek/cekirdek_duzenek.hpp"
 #include "destek/gecici_klasor.hpp"
 #include "destek/konsol_sureci.hpp"
+#include "destek/sahte_arka.hpp"
+#include "destek/sahte_ekran.hpp"
+#include "telvaru/cekirdek/cekirdek.hpp"
 #include "telvaru/masaustu/tepsi/tepsi_sni.hpp"
+#include "telvaru/masaustu/uygulama.hpp"
+#include "telvaru/platform/soket.hpp"
 
 namespace telvaru {
 namespace {
@@ -368,6 +374,36 @@ TEST_F(TepsiSni, BildirimMasaustuBildirimiOlarakGider) {
   t->bildir("Telvaru çalışmaya devam ediyor", "Ezan vakitlerinde müzik yine duracak.");
   EXPECT_EQ(olay(*iz, "bildirim"),
             "Telvaru çalışmaya devam ediyor\tEzan vakitlerinde müzik yine duracak.");
+}
+
+// The whole shell (a fake window toolkit, the real core and scheduler, the SNI icon on the test's
+// bus) started hidden in the middle of Öğle's pause window: the desktop notification names the
+// prayer, what was paused and the end.
+TEST_F(TepsiSni, DuraklamaBaslayincaProgramMasaustuBildirimiGonderir) {
+  auto iz = izleyici({"--bildirimler"});
+  test::GeciciKlasor klasor;
+  test::vakit_onbellegi_yaz(klasor.yol(), "9541", test::test_gunleri());
+  test::SahteTakim takim;
+  UygulamaOrtami o;
+  o.takim = &takim;
+  o.tepsi_olustur = [](Tepsi::Islem g, Tepsi::Islem c, std::filesystem::path) {
+    return std::make_unique<SniTepsi>(std::move(g), std::move(c), kaynak("rgba8.png"), adres_);
+  };
+  o.kilit_portu = soket::bos_port();
+  ASSERT_NE(o.kilit_portu, 0);
+  o.otomatik = OtomatikOrtam{};
+  o.mesaj = [](std::string_view) {};
+  o.kaynak = [](std::initializer_list<std::string_view>) { return std::filesystem::path{}; };
+  auto cekirdek = std::make_unique<Cekirdek>(
+      test::sahte_sunucu(std::make_shared<test::SahteServis>()),
+      std::make_unique<test::SahteArka>(true), [] { return test::an(13, 12); });
+  Uygulama u(true, std::move(o), std::move(cekirdek));
+  std::thread ana([&] { u.calistir(); });
+  const auto bildirim = olay(*iz, "bildirim", 30s);
+  u.cikis();
+  ana.join();
+  ASSERT_TRUE(bildirim) << "no desktop notification within 30 seconds of the start";
+  EXPECT_EQ(*bildirim, "Öğle vakti\tMüzik durduruldu; 13:17'de kaldığı yerden devam edecek.");
 }
 
 TEST_F(TepsiSni, OlusturLinuxtaSniTepsisiVerir) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -492,6 +493,44 @@ TEST_F(UygulamaTesti, PortBaskaProgramdaysaSoyleyipBasarisizBiter) {
   EXPECT_EQ(mesajlar_, std::vector<std::string>{metin});
   EXPECT_EQ(mesaj_sayisi(metin), 1u) << "the log says it too";
   EXPECT_EQ(takim.ekran(), nullptr) << "no window";
+}
+
+// The start of a pause window reaches the icon's notice: a test started from the window on screen
+// says nothing, one started while it is hidden does, and so does the prayer's window.
+TEST_F(UygulamaTesti, DuraklamaBasindaSimgeBildirirEkranAcikkenTestHaric) {
+  baslat({.durum = Json{{"tepsi_bilgi", true}}});
+  auto& z = u->cekirdek().zamanlayici();
+  using Bildirimler = std::vector<std::pair<std::string, std::string>>;
+  // Sets the clock, sends a command and waits until `kosul` holds (the icon's hand-over asks for
+  // a tick of its own, so a count of passes could be one behind).
+  auto adim_ = [&](Zaman an_, Komut k, const std::function<bool()>& kosul, const char* ne) {
+    saat.ayarla(an_);
+    z.komut(k);
+    for (int i = 0; i < 2000 && !kosul(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(kosul()) << ne;
+  };
+  auto aktif_ = [&] { return z.aktif_kopya().aktif; };
+  EXPECT_TRUE(u->ekran_gorunur.load());
+  adim_(
+      test::an(3, 0), Komut::test, [&] { return aktif_() && aktif_()->test; }, "test window");
+  adim_(
+      test::an(3, 1), Komut::ayar, [&] { return !aktif_(); }, "test window's end");
+  EXPECT_TRUE(tepsi_kaydi().bildirimler.empty());
+
+  u->gizle();
+  EXPECT_FALSE(u->ekran_gorunur.load());
+  adim_(
+      test::an(3, 2), Komut::test, [&] { return tepsi_kaydi().bildirimler.size() == 1; },
+      "the hidden test window's notice");
+  adim_(
+      test::an(13, 10), Komut::ayar, [&] { return tepsi_kaydi().bildirimler.size() == 2; },
+      "the prayer window's notice");
+  EXPECT_EQ(
+      tepsi_kaydi().bildirimler,
+      (Bildirimler{{"Test", "Müzik durduruldu; 03:02'de kaldığı yerden devam edecek."},
+                   {"Öğle vakti", "Müzik durduruldu; 13:17'de kaldığı yerden devam edecek."}}));
+  tepsi->goster_sec();
+  EXPECT_TRUE(u->ekran_gorunur.load());
 }
 
 // The size rule, from the first screen (or the default when the screens cannot be read).

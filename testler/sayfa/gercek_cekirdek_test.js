@@ -1,7 +1,8 @@
 // The page against the real core: with telvaru-konsol's answers (TELVARU_KONSOL) the page draws
 // the status record, saves the settings and the volume program, and shows a test pause and ends it
 // with the continue button. The console runs with a temporary data folder and an unreachable
-// times service, so the province and district lists fail, which the page must show as well.
+// times service, so the province and district lists fail and the month view has no days, which the
+// page must show as well.
 "use strict";
 
 const { test, before, after } = require("node:test");
@@ -98,6 +99,20 @@ test("ses programı gerçek çekirdekte düzgünleşir ve döneni çizilir", sec
     [1380, 10],
     [1395, 0],
   ]);
+});
+
+test("aylık görünüm gerçek çekirdeğin cevabını gösterir: indirilmemiş vakitler", secenek, async () => {
+  await o.tikla('.sekme[data-gorunum="aylik"]');
+  await o.bekle(
+    "return document.getElementById('gorunum-aylik').dataset.yuklendi === 'evet'",
+    "aylık görünüm hazır olmadı",
+    10000,
+  );
+  assert.equal(
+    await o.metin("#aylik-mesaj"),
+    "Bu ilçenin vakitleri henüz indirilmedi. İnternete bağlanınca kendiliğinden indirilecek.",
+  );
+  assert.equal(await o.gorunur_mu("#aylik-tablo"), false);
 });
 
 test("deneme sessizliği sayfada görünür, devam düğmesi bitirir", secenek, async () => {

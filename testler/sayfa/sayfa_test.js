@@ -1,6 +1,7 @@
 // Tests of the Telvaru page in the real WebKitGTK engine: the page draws the fake bridge's recorded
-// status records, the editors call the right operations with the right arguments and a refusal's
-// message shows; screenshots are left at both window sizes.
+// status records and the month's table (with its print layout), the editors call the right
+// operations with the right arguments and a refusal's message shows; screenshots are left at both
+// window sizes.
 "use strict";
 
 const { test: _test, before, after, beforeEach } = require("node:test");
@@ -305,6 +306,9 @@ test("ayarlar: il değişince ilçeler o ille istenir, kayıt doğru nesneyle gi
   await o.yaz("#ay-sonra", "12");
   await o.tikla('.vakit-kutu:has(input[value="Imsak"])');
   await o.tikla('.vakit-kutu:has(input[value="Yatsi"])');
+  // The recorded settings know no "bildirim" (a file from before the notice): it shows as on.
+  assert.equal(await o.d.executeScript("return document.getElementById('ay-bildirim').checked"), true);
+  await o.tikla(".anahtar:has(#ay-bildirim)");
   await o.ekran(CIKTI, "ayarlar_duzenleniyor_dar");
   await o.tikla("#ay-kaydet");
   const kayit = await o.cagri_bekle("ayarlar_kaydet");
@@ -318,6 +322,7 @@ test("ayarlar: il değişince ilçeler o ille istenir, kayıt doğru nesneyle gi
         ilce_adi: "ÇANKAYA",
         mod: "kis",
         sadece_spotify: true,
+        bildirim: false,
         once_dk: 5,
         sonra_dk: 12,
         vakitler: { Imsak: true, Ogle: true, Ikindi: true, Aksam: true, Yatsi: false },
@@ -538,6 +543,108 @@ test("ses programı: okunamayan saat kaydettirmez; program kapatılıp boş kayd
   );
 });
 
+const AYLIK_HAZIR = "return document.getElementById('gorunum-aylik').dataset.yuklendi === 'evet'";
+
+test("aylık: tablo bugünden itibaren, bugün işaretli, cumalar ayrı; Yazdır window.print'i çağırır", async () => {
+  await hazirla(DURUMLAR.normal);
+  await o.cagrilari_sil();
+  await o.tikla('.sekme[data-gorunum="aylik"]');
+  await o.bekle(AYLIK_HAZIR, "aylık görünüm hazır olmadı");
+  assert.deepEqual((await o.cagrilar()).filter((c) => c[0] === "aylik"), [["aylik"]]);
+  const c = CEVAPLAR.aylik;
+  assert.equal(await o.metin("#aylik-konum"), c.konum);
+  assert.deepEqual(await metinler("#aylik-tablo thead th"), ["Tarih", ...c.sutunlar.map((s) => s.ad)]);
+  assert.equal((await metinler("#aylik-tablo tbody tr")).length, c.gunler.length);
+  // Each row: its day, its weekday and its times exactly as the answer gives them.
+  const satirlar = await o.d.executeScript(
+    `return Array.from(document.querySelectorAll('#aylik-tablo tbody tr'), (tr) => ({
+       gun: tr.querySelector('.aylik-gun').textContent,
+       saatler: Array.from(tr.querySelectorAll('td'), (td) => td.textContent),
+       bugun: tr.classList.contains('bugun'),
+       cuma: tr.classList.contains('cuma'),
+     }));`,
+  );
+  c.gunler.forEach((g, i) => {
+    assert.deepEqual(satirlar[i], {
+      gun: g.gun,
+      saatler: g.saatler.map((x) => (x == null ? "—" : x)),
+      bugun: g.bugun,
+      cuma: g.cuma,
+    });
+  });
+  assert.equal(satirlar.filter((s) => s.bugun).length, 1);
+  assert.equal(await o.metin("#aylik-tablo tr.bugun .aylik-hafta"), `${c.gunler[0].hafta_gunu} · bugün`);
+  assert.equal(await o.gorunur_mu("#aylik-mesaj"), false);
+  assert.equal(await o.gorunur_mu("#aylik-uyari"), false);
+
+  await o.d.executeScript("window.__yazdirildi = 0; window.print = () => { window.__yazdirildi += 1; };");
+  await o.tikla("#aylik-yazdir");
+  await o.bekle("return window.__yazdirildi === 1", "Yazdır düğmesi window.print'i çağırmadı");
+});
+
+test("aylık: yazdırma düzeni yalnızca tabloyu bırakır", async () => {
+  await hazirla(DURUMLAR.normal);
+  await o.boyut(1080, 760);
+  await o.tikla('.sekme[data-gorunum="aylik"]');
+  await o.bekle(AYLIK_HAZIR, "aylık görünüm hazır olmadı");
+  // The page's own print rules, taken out of their @media print block and applied on screen (the
+  // page's file sheets cannot be read from a script, and its policy allows no inline style).
+  const css = fs.readFileSync(path.join(KOK, "arayuz", "aylik.css"), "utf8");
+  const bas = css.indexOf("{", css.indexOf("@media print")) + 1;
+  let son = bas;
+  for (let derinlik = 1; derinlik > 0; son += 1) {
+    if (css[son] === "{") derinlik += 1;
+    else if (css[son] === "}") derinlik -= 1;
+  }
+  const kural_sayisi = await o.d.executeScript(
+    `const stil = new CSSStyleSheet();
+     stil.replaceSync(arguments[0]);
+     document.adoptedStyleSheets = [...document.adoptedStyleSheets, stil];
+     return stil.cssRules.length;`,
+    css.slice(bas, son - 1),
+  );
+  assert.ok(kural_sayisi > 5, `yazdırma kuralı bulunamadı (${kural_sayisi})`);
+  for (const css of [".ust", ".sekmeler", "#aylik-yazdir", "#gorunum-bugun"]) {
+    assert.equal(await o.gorunur_mu(css), false, `${css} yazdırılmamalı`);
+  }
+  assert.equal(await o.gorunur_mu("#aylik-tablo"), true);
+  const duzen = await o.d.executeScript(`
+    const s = (css) => getComputedStyle(document.querySelector(css));
+    return [s("body").backgroundColor, s("#aylik-tablo td").color, s(".icerik").overflowY];`);
+  assert.deepEqual(duzen, ["rgb(255, 255, 255)", "rgb(0, 0, 0)", "visible"]);
+  await o.ekran(CIKTI, "aylik_yazdirma_genis");
+});
+
+test("aylık: vakit yoksa sayfanın mesajı, eksik depoda uyarı görünür", async () => {
+  const cevaplar = structuredClone(CEVAPLAR);
+  const yok = "Bu ilçenin vakitleri henüz indirilmedi. İnternete bağlanınca kendiliğinden indirilecek.";
+  cevaplar.aylik = { ok: false, mesaj: yok };
+  await hazirla(DURUMLAR.normal, cevaplar);
+  await o.tikla('.sekme[data-gorunum="aylik"]');
+  await o.bekle(AYLIK_HAZIR, "aylık görünüm hazır olmadı");
+  assert.equal(await o.metin("#aylik-mesaj"), yok);
+  assert.equal(await o.gorunur_mu("#aylik-mesaj"), true);
+  assert.equal(await o.gorunur_mu("#aylik-tablo"), false);
+  assert.equal(await o.d.executeScript("return document.getElementById('aylik-yazdir').disabled"), true);
+
+  // A store that ends early: its rows and the answer's warning; opening the view asks again.
+  const kisa = structuredClone(CEVAPLAR.aylik);
+  kisa.gunler = kisa.gunler.slice(0, 12);
+  kisa.gun_sayisi = 12;
+  kisa.uyari = "Bilgisayarda 12 günlük vakit var; sonraki günler internete bağlanınca indirilecek.";
+  await o.cevap_degistir("aylik", kisa);
+  await o.tikla('.sekme[data-gorunum="bugun"]');
+  await o.tikla('.sekme[data-gorunum="aylik"]');
+  await o.bekle("return document.querySelectorAll('#aylik-tablo tbody tr').length === 12", "kısa tablo çizilmedi");
+  assert.equal(await o.metin("#aylik-uyari"), kisa.uyari);
+  assert.equal(await o.gorunur_mu("#aylik-mesaj"), false);
+  assert.equal(await o.d.executeScript("return document.getElementById('aylik-yazdir').disabled"), false);
+  for (const [boy, g, y] of BOYUTLAR) {
+    await o.boyut(g, y);
+    await o.ekran(CIKTI, `aylik_kisa_${boy}`);
+  }
+});
+
 _test("ekran görüntüleri: her kayıt iki pencere boyunda", { timeout: 180000 }, async () => {
   for (const [ad, durum] of Object.entries(DURUMLAR)) {
     await hazirla(durum);
@@ -549,6 +656,7 @@ _test("ekran görüntüleri: her kayıt iki pencere boyunda", { timeout: 180000 
   }
   await hazirla(DURUMLAR.normal);
   for (const [gorunum, bekle] of [
+    ["aylik", "document.getElementById('gorunum-aylik').dataset.yuklendi === 'evet'"],
     ["program", "document.querySelectorAll('#pr-adimlar .adim').length === 6"],
     ["ayarlar", "document.getElementById('ayar-formu').dataset.yuklendi === 'evet'"],
   ]) {

@@ -28,7 +28,10 @@ class Tepsi {
   // Installs the icon; true when it is there for the user to reach the program through. An icon
   // that is not there yet may still come later: it then calls `sonradan_kuruldu`.
   virtual bool kur();
-  // A short notice from the icon, where the system's icon can show one.
+  // A short notice from the icon, where the system's icon can show one: the notice when the
+  // program goes on hidden, and the start of each pause window (which prayer, what was paused or
+  // turned down, until when). Any thread; never blocks for long, failures are lost. Linux: a
+  // desktop notification; Windows: the icon's balloon; macOS and others: nothing.
   virtual void bildir(const std::string& baslik, const std::string& metin);
   // Removes the icon; callable from any thread, also from one of the icon's own menu actions.
   virtual void kaldir();

@@ -48,6 +48,9 @@ void one_gec() {
 
 }  // namespace
 
+// Notices (`bildir`) stay the base operation's nothing: a menu-bar item has no balloon, and the
+// system's notification centre shows a program's notices only after the user has granted it a
+// permission that this program does not ask for.
 class MacTepsi final : public Tepsi {
  public:
   using Tepsi::Tepsi;
