@@ -1,8 +1,6 @@
 // Reading and writing the lines of the window-process protocol.
 #include "telvaru/masaustu/ekran/ekran_protokolu.hpp"
 
-#include "telvaru/kopru/arayuz_api.hpp"
-
 #include <limits>
 
 namespace telvaru {
@@ -124,18 +122,6 @@ std::string ac_satiri(long long oturum, const EkranAyarlari& p, const DonguAyarl
          {"hata_ayiklama", d.hata_ayiklama},
          {"simge", d.simge.string()}};
   return json_tek_satir(j) + "\n";
-}
-
-Json cagri_cevabi(const Json& cagri, const KopruCagrisi& kopru) {
-  static const std::string islemler = [] {
-    std::string s;
-    for (auto ad : api_islemleri()) {
-      if (!s.empty()) s += ", ";
-      s += ad;
-    }
-    return s;
-  }();
-  return konsol_cevabi(Satir{json_tek_satir(cagri), false}, kopru, islemler);
 }
 
 }  // namespace telvaru

@@ -7,7 +7,6 @@
 // short text in the window until the next show.
 #include "telvaru/kopru/kopru_iletisi.hpp"
 #include "telvaru/masaustu/ekran/ekran.hpp"
-#include "telvaru/masaustu/ekran/ekran_protokolu.hpp"
 #include "telvaru/masaustu/ekran/sayfa_cokmesi.hpp"
 #include "telvaru/masaustu/ekran/webview_win.hpp"
 #include "telvaru/ortak/kodlama.hpp"
