@@ -4,8 +4,8 @@
 #pragma once
 
 #include "telvaru/cekirdek/ayarlar.hpp"
-#include "telvaru/vakit/vakitler.hpp"
 #include "telvaru/temel/zaman.hpp"
+#include "telvaru/vakit/vakitler.hpp"
 
 #include <functional>
 #include <optional>

@@ -19,4 +19,7 @@ std::filesystem::path xdg_klasoru(const char* deger, const std::filesystem::path
 // $XDG_CONFIG_HOME by that rule, the home folder's .config by default.
 std::filesystem::path xdg_ayar_klasoru();
 
+// $XDG_RUNTIME_DIR by that rule; it has no default, so an empty path when it is not usable.
+std::filesystem::path xdg_calisma_klasoru();
+
 }  // namespace telvaru::platform

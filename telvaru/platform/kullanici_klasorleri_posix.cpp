@@ -38,4 +38,8 @@ std::filesystem::path xdg_ayar_klasoru() {
   return xdg_klasoru(std::getenv("XDG_CONFIG_HOME"), ev_klasoru(), ".config");
 }
 
+std::filesystem::path xdg_calisma_klasoru() {
+  return xdg_klasoru(std::getenv("XDG_RUNTIME_DIR"), {}, {});
+}
+
 }  // namespace telvaru::platform

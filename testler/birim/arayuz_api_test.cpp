@@ -246,21 +246,21 @@ TEST_F(ApiTesti, OtomatikGirisVerilenKatmandan) {
   for (const auto& d : durumlar) {
     std::vector<bool> yazilan;
     bool acik = false;
-    OtomatikBaslatma sahte{[&] { return d.destek; }, [&] { return acik; },
-                           [&](bool istenen) {
-                             yazilan.push_back(istenen);
-                             if (d.yazilamaz) {
-                               throw std::system_error(std::make_error_code(
-                                   std::errc::permission_denied));
-                             }
-                             acik = istenen;
-                           }};
+    OtomatikBaslatma sahte{
+        [&] { return d.destek; }, [&] { return acik; },
+        [&](bool istenen) {
+          yazilan.push_back(istenen);
+          if (d.yazilamaz) {
+            throw std::system_error(std::make_error_code(std::errc::permission_denied));
+          }
+          acik = istenen;
+        }};
     Api m(kabuk, sahte);
     Json veri = Json::object();
     if (!d.secim.is_null()) veri["otomatik_baslat"] = d.secim;
     const Json cevap = m.ayarlar_kaydet(veri);
-    const std::string satir = veri.dump() + (d.destek ? " destek" : "") +
-                              (d.yazilamaz ? " yazilamaz" : "");
+    const std::string satir =
+        veri.dump() + (d.destek ? " destek" : "") + (d.yazilamaz ? " yazilamaz" : "");
     EXPECT_EQ(cevap["ok"], true) << satir;
     EXPECT_EQ(cevap["uyari"], d.beklenen_uyari) << satir;
     EXPECT_EQ(yazilan, d.beklenen_yazilan) << satir;

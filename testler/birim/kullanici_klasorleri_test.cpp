@@ -21,7 +21,12 @@ namespace fs = std::filesystem;
 // The home folder of the password database, where the rule falls back when $HOME is unset.
 fs::path parola_evi() {
   const passwd* kayit = ::getpwuid(::getuid());
-  return kayit && kayit->pw_dir ? fs::path{kayit->pw_dir} : fs::path{};
+  return kayit && kayit->pw_dir && *kayit->pw_dir ? fs::path{kayit->pw_dir} : fs::path{};
+}
+// Its .config, or nothing for a user without a home folder there.
+fs::path parola_ayari() {
+  const auto ev = parola_evi();
+  return ev.empty() ? fs::path{} : ev / ".config";
 }
 
 TEST(KullaniciKlasorleri, XdgKurali) {
@@ -33,13 +38,13 @@ TEST(KullaniciKlasorleri, XdgKurali) {
   const Durum durumlar[] = {
       {"/ev/ali", nullptr, "/ev/ali/.config"},
       {"/ev/ali", "", "/ev/ali/.config"},
-      {"/ev/ali", "ayarlar", "/ev/ali/.config"},       // relative: ignored
-      {"/ev/ali", "./ayarlar", "/ev/ali/.config"},     // relative: ignored
-      {"/ev/ali", "/ayar/ali", "/ayar/ali"},           // absolute: taken as it is
-      {"", "/ayar/ali", "/ayar/ali"},                  // the home folder is not needed then
+      {"/ev/ali", "ayarlar", "/ev/ali/.config"},    // relative: ignored
+      {"/ev/ali", "./ayarlar", "/ev/ali/.config"},  // relative: ignored
+      {"/ev/ali", "/ayar/ali", "/ayar/ali"},        // absolute: taken as it is
+      {"", "/ayar/ali", "/ayar/ali"},               // the home folder is not needed then
       {nullptr, "/ayar/ali", "/ayar/ali"},
-      {nullptr, nullptr, parola_evi() / ".config"},    // $HOME unset: the password database's
-      {"", "ayarlar", parola_evi() / ".config"},
+      {nullptr, nullptr, parola_ayari()},  // $HOME unset: the password database's
+      {"", "ayarlar", parola_ayari()},
   };
   for (const auto& d : durumlar) {
     test::OrtamDegiskeni ev("HOME", d.ev);
@@ -50,10 +55,27 @@ TEST(KullaniciKlasorleri, XdgKurali) {
     // Every reader follows the same rule: the data folder's base and, on freedesktop.org
     // desktops, the folder of the start-at-login entry.
 #ifndef __APPLE__
-    EXPECT_EQ(platform::veri_tabani(), d.beklenen) << satir;
-    EXPECT_EQ(masaustu_yolu(gercek_ortam()), d.beklenen / "autostart" / MASAUSTU_DOSYASI)
+    // Without any home folder the data goes below the working folder, and there is no entry.
+    EXPECT_EQ(platform::veri_tabani(),
+              d.beklenen.empty() ? fs::current_path() / ".config" : d.beklenen)
+        << satir;
+    EXPECT_EQ(masaustu_yolu(gercek_ortam()),
+              d.beklenen.empty() ? fs::path{} : d.beklenen / "autostart" / MASAUSTU_DOSYASI)
         << satir;
 #endif
+  }
+}
+
+TEST(KullaniciKlasorleri, CalismaKlasoruVarsayilansiz) {
+  struct Durum {
+    const char* deger;
+    fs::path beklenen;
+  };
+  const Durum durumlar[] = {
+      {nullptr, {}}, {"", {}}, {"run/user/1000", {}}, {"/run/user/1000", "/run/user/1000"}};
+  for (const auto& d : durumlar) {
+    test::OrtamDegiskeni calisma("XDG_RUNTIME_DIR", d.deger);
+    EXPECT_EQ(platform::xdg_calisma_klasoru(), d.beklenen) << (d.deger ? d.deger : "(yok)");
   }
 }
 

@@ -360,8 +360,8 @@ std::unique_ptr<EkranTakimi> ekran_takimi_olustur(std::function<void(std::string
   const auto kopru_kaydi =
       std::getenv("TELVARU_TEST_KOPRU_KAYDI") ? KopruKaydi::ilk_cevaplar : KopruKaydi::yok;
   return std::make_unique<GorunumTakimi>(std::make_unique<MacKatmani>(),
-                                         platform::kaynak_yolu({"arayuz", "kopru.js"}), std::move(log),
-                                         KOPRU_CAGRI_SINIRI, kopru_kaydi);
+                                         platform::kaynak_yolu({"arayuz", "kopru.js"}),
+                                         std::move(log), KOPRU_CAGRI_SINIRI, kopru_kaydi);
 }
 
 }  // namespace telvaru
