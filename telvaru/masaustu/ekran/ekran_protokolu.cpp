@@ -1,6 +1,8 @@
 // Reading and writing the lines of the window-process protocol.
 #include "telvaru/masaustu/ekran/ekran_protokolu.hpp"
 
+#include "telvaru/kopru/arayuz_api.hpp"
+
 #include <limits>
 
 namespace telvaru {
