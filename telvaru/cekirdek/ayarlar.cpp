@@ -1,4 +1,5 @@
-// Settings and state records: defaults, loaders and the enabled prayers.
+// Settings and state records: defaults, loaders, the enabled prayers and the volume program's
+// closed state.
 #include "telvaru/cekirdek/ayarlar.hpp"
 
 #include <algorithm>
@@ -32,13 +33,6 @@ const Json VARSAYILAN_DURUM = {
     {"atlanan_bitis", nullptr}, {"kayitli_ses", nullptr}, {"program_kapali", false},
     {"program_son", nullptr},   {"tepsi_bilgi", false},
 };
-
-std::string_view vakit_adi(std::string_view kod) {
-  for (const auto& v : VAKITLER) {
-    if (v.kod == kod) return v.ad;
-  }
-  return kod;
-}
 
 Depo ayarlar_yukle(const VeriKlasoru& klasor, YazmaHatasiBildirimi bildir) {
   return Depo{klasor, std::string{AYARLAR_DOSYASI}, VARSAYILAN_AYARLAR, std::move(bildir)};
@@ -104,6 +98,14 @@ AyarOzeti ayar_ozeti(const Json& cfg) {
   const Json& bildirim = alan(cfg, "bildirim");
   a.bildirim = bildirim.is_null() || dogru_mu(bildirim);
   return a;
+}
+
+bool kapali(const AyarOzeti& ayarlar, const Json& durum) {
+  return ayarlar.program_acik && dogru_mu(alan(durum, "program_kapali"));
+}
+
+bool kapali(const AyarOzeti& ayarlar, const Depo& durum) {
+  return ayarlar.program_acik && dogru_mu(durum["program_kapali"]);
 }
 
 }  // namespace telvaru

@@ -1,11 +1,13 @@
-// Schema of the settings record (ayarlar.json) and the state record (durum.json): the prayer
-// codes, the limits, the defaults, the loaders and the rule of the enabled prayers.
+// Schema of the settings record (ayarlar.json) and the state record (durum.json): the limits, the
+// defaults, the loaders, the rule of the enabled prayers (by the prayer codes of vakit/vakitler)
+// and the closed state of the volume program.
 #pragma once
 
 #include "telvaru/cekirdek/ses_programi.hpp"
 #include "telvaru/medya/temel.hpp"
 #include "telvaru/ortak/json.hpp"
 #include "telvaru/temel/dosyalar.hpp"
+#include "telvaru/vakit/vakitler.hpp"
 
 #include <array>
 #include <set>
@@ -14,26 +16,6 @@
 #include <vector>
 
 namespace telvaru {
-
-struct VakitTanimi {
-  std::string_view kod;
-  std::string_view ad;
-};
-
-// The five prayers in the order of the day: code and display name.
-inline constexpr std::array<VakitTanimi, 5> VAKITLER{{
-    {"Imsak", "Sabah"},
-    {"Ogle", "Öğle"},
-    {"Ikindi", "İkindi"},
-    {"Aksam", "Akşam"},
-    {"Yatsi", "Yatsı"},
-}};
-
-inline constexpr std::array<std::string_view, 5> KODLAR{"Imsak", "Ogle", "Ikindi", "Aksam",
-                                                        "Yatsi"};
-
-// Display name of a prayer code; the code itself when it is not one of the five.
-std::string_view vakit_adi(std::string_view kod);
 
 inline constexpr int ONCE_MIN = 0;
 inline constexpr int ONCE_MAX = 30;
@@ -88,5 +70,10 @@ struct AyarOzeti {
 // The record of a settings snapshot. Never throws: a missing or unreadable value (only a hand
 // edit of the file can make one) takes its default.
 AyarOzeti ayar_ozeti(const Json& cfg);
+
+// Whether the program is in its closed state: `program_acik` of the settings snapshot and
+// `program_kapali` of the state are both true.
+bool kapali(const AyarOzeti& ayarlar, const Json& durum);
+bool kapali(const AyarOzeti& ayarlar, const Depo& durum);
 
 }  // namespace telvaru

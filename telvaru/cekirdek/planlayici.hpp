@@ -5,6 +5,7 @@
 
 #include "telvaru/cekirdek/ayarlar.hpp"
 #include "telvaru/temel/zaman.hpp"
+#include "telvaru/vakit/vakitler.hpp"
 
 #include <functional>
 #include <optional>
@@ -13,15 +14,6 @@
 #include <vector>
 
 namespace telvaru {
-
-// One prayer time of a day: code (VAKITLER), display name and the local moment.
-struct VakitGirdisi {
-  std::string kod;
-  std::string ad;
-  Zaman zaman;
-
-  bool operator==(const VakitGirdisi&) const = default;
-};
 
 // The prayer times of a date in the order of the day; a date without data gives an empty list.
 // The function guards its own data.

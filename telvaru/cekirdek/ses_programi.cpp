@@ -2,7 +2,6 @@
 // the next step and the steps that start the music.
 #include "telvaru/cekirdek/ses_programi.hpp"
 
-#include "telvaru/cekirdek/ayarlar.hpp"
 #include "telvaru/temel/metin.hpp"
 
 #include <algorithm>
@@ -29,11 +28,6 @@ std::size_t sonrakinin_yeri(const std::vector<Adim>& liste, int d) {
   auto it = std::upper_bound(liste.begin(), liste.end(), d,
                              [](int dakika, const Adim& a) { return dakika < a.dakika; });
   return static_cast<std::size_t>(it - liste.begin());
-}
-
-bool dogru_alan(const Json& kayit, const char* anahtar) {
-  const Json* deger = uye(kayit, anahtar);
-  return deger && dogru_mu(*deger);
 }
 
 }  // namespace
@@ -114,14 +108,6 @@ std::optional<Adim> ilk_baslatan(const std::vector<Adim>& liste) {
     if (baslatan_mi(liste, i)) return liste[i];
   }
   return std::nullopt;
-}
-
-bool kapali(const AyarOzeti& ayarlar, const Json& durum) {
-  return ayarlar.program_acik && dogru_alan(durum, "program_kapali");
-}
-
-bool kapali(const AyarOzeti& ayarlar, const Depo& durum) {
-  return ayarlar.program_acik && dogru_mu(durum["program_kapali"]);
 }
 
 }  // namespace telvaru

@@ -68,11 +68,4 @@ bool baslatan_mi(const std::vector<Adim>& liste, std::size_t i);
 // The first step in minute order that starts the music, or nothing.
 std::optional<Adim> ilk_baslatan(const std::vector<Adim>& liste);
 
-struct AyarOzeti;
-
-// Whether the program is in its closed state: `program_acik` of the settings snapshot and
-// `program_kapali` of the state are both true.
-bool kapali(const AyarOzeti& ayarlar, const Json& durum);
-bool kapali(const AyarOzeti& ayarlar, const Depo& durum);
-
 }  // namespace telvaru

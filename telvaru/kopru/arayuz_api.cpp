@@ -84,8 +84,19 @@ constexpr std::array<IslemTanimi, 13> ISLEMLER{{
 
 }  // namespace
 
-Api::Api(Kabuk& u, OtomatikOrtam otomatik)
+OtomatikBaslatma otomatik_baslatma(OtomatikOrtam ortam) {
+  return OtomatikBaslatma{[ortam] { return destekleniyor(ortam); },
+                          [ortam] { return acik_mi(ortam); },
+                          [ortam](bool acik) { ayarla(ortam, acik); }};
+}
+
+Api::Api(Kabuk& u, OtomatikBaslatma otomatik)
     : _u(u), _c(u.cekirdek()), _otomatik(std::move(otomatik)) {}
+
+bool Api::_otomatik_destek() const {
+  return _otomatik.destekleniyor && _otomatik.acik_mi && _otomatik.ayarla &&
+         _otomatik.destekleniyor();
+}
 
 Json Api::_guvenli(std::string_view islem, const std::function<Json()>& is) {
   try {
@@ -134,7 +145,7 @@ Json Api::baslangic() {
                 {"platform", PLATFORM},
                 {"surum", SURUM},
                 {"cihaz", cihaz},
-                {"otomatik_destek", destekleniyor(_otomatik)}};
+                {"otomatik_destek", _otomatik_destek()}};
   });
 }
 
@@ -174,7 +185,7 @@ Json Api::ayarlar() {
   return _guvenli("ayarlar", [&] {
     Json cfg = _c.ayarlar().kopya();
     // The page sees whether the entry exists, not the stored choice.
-    cfg["otomatik_baslat"] = destekleniyor(_otomatik) && acik_mi(_otomatik);
+    cfg["otomatik_baslat"] = _otomatik_destek() && _otomatik.acik_mi();
     return Json{{"ok", true}, {"ayarlar", std::move(cfg)}};
   });
 }
@@ -197,12 +208,12 @@ Json Api::ayarlar_kaydet(const Json& veri) {
     }
 
     std::string uyari;
-    if (destekleniyor(_otomatik)) {
+    if (_otomatik_destek()) {
       // An absent field counts as false here, so the entry is removed, while the core keeps the
       // stored otomatik_baslat.
       const auto istenen = girdi.find("otomatik_baslat");
       try {
-        ayarla(_otomatik, istenen != girdi.end() && dogru_mu(*istenen));
+        _otomatik.ayarla(istenen != girdi.end() && dogru_mu(*istenen));
       } catch (const std::system_error& e) {
         uyari = "Otomatik başlatma ayarlanamadı: " + e.code().message();
       }

@@ -28,6 +28,17 @@ class Kabuk {
   virtual void cikis() = 0;
 };
 
+// Start at login as the bridge uses it: whether the system has it, whether the entry exists, and
+// writing or removing it (`ayarla` throws std::system_error when that fails). Given to the bridge,
+// so that it runs without touching the real entry; an empty function counts as "not supported".
+struct OtomatikBaslatma {
+  std::function<bool()> destekleniyor;
+  std::function<bool()> acik_mi;
+  std::function<void(bool)> ayarla;
+};
+// The entry that `ortam` describes (otomatik/otomatik.hpp).
+OtomatikBaslatma otomatik_baslatma(OtomatikOrtam ortam);
+
 // The macOS System Settings address of the Automation list under Privacy & Security.
 inline constexpr std::string_view OTOMASYON_ADRESI =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_Automation";
@@ -48,9 +59,9 @@ inline constexpr std::string_view KAYDEDILDI_INDIRILIYOR = "Kaydedildi, vakitler
 // begins with an underscore.
 class Api {
  public:
-  // Construction takes the shell and reads its core from it. `otomatik` says where the
-  // start-at-login entry lives (the running system's own unless a test gives another).
-  explicit Api(Kabuk& u, OtomatikOrtam otomatik = gercek_ortam());
+  // Construction takes the shell and reads its core from it. `otomatik` is the start-at-login
+  // entry (the running system's own unless a test gives another).
+  explicit Api(Kabuk& u, OtomatikBaslatma otomatik = otomatik_baslatma(gercek_ortam()));
 
   Json baslangic();
   Json durum();
@@ -74,7 +85,9 @@ class Api {
  private:
   Kabuk& _u;
   Cekirdek& _c;
-  const OtomatikOrtam _otomatik;
+  const OtomatikBaslatma _otomatik;
+
+  bool _otomatik_destek() const;  // false when `_otomatik` gives no answer
 };
 
 // The bridge's operations for clients other than the page (the console): they are not members of

@@ -2,10 +2,11 @@
 // its positional arguments), exactly one compact JSON answer line per input line. Bytes are split
 // into lines, each line is read and checked, and the loop serves lines until the input ends, a stop
 // signal arrives or a quit is asked for. Reading the operating system's input and signals is
-// konsol_girdisi's business; calling the bridge is the caller's.
+// platform/konsol_girdisi's business (KonsolGirdisi); calling the bridge is the caller's.
 #pragma once
 
 #include "telvaru/ortak/json.hpp"
+#include "telvaru/platform/konsol_girdisi.hpp"
 
 #include <cstddef>
 #include <deque>
@@ -72,15 +73,6 @@ using KonsolCagrisi = std::function<std::optional<Json>(std::string_view, const 
 // that is no call or names no operation (`islemler`, the valid names joined by ", ", ends that
 // message).
 Json konsol_cevabi(const Satir& satir, const KonsolCagrisi& cagir, std::string_view islemler);
-
-// What the console loop reads: bytes of its input, the input's end, or a stop signal.
-class KonsolGirdisi {
- public:
-  enum class Olay { VERI, SON, SINYAL };
-  virtual ~KonsolGirdisi() = default;
-  // Waits for the next event; with VERI, `parca` holds the bytes that were read.
-  virtual Olay bekle(std::string& parca) = 0;
-};
 
 enum class KonsolSonu { GIRDI_BITTI, SINYAL, CIKIS, CIKTI_KAPANDI };
 

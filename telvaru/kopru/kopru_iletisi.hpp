@@ -2,9 +2,11 @@
 // in-process view of macOS, the WebView2 window): the page's window.telvaru.cagir(islem, ...)
 // posts the text {"id": N, "cagri": [islem, argumanlar...]} (arayuz/kopru.js). Reading it gives
 // either a call to hand to the program or a refusal: with the refusal's answer when the message
-// names its id, else only a reason for the log. What goes back to the page is written here too.
+// names its id, else only a reason for the log. A call's answer and what carries it back to the
+// page are made here too.
 #pragma once
 
+#include "telvaru/kopru/konsol.hpp"
 #include "telvaru/ortak/json.hpp"
 
 #include <cstddef>
@@ -40,6 +42,11 @@ struct KopruReddi {
 // before it is parsed; its id is read from its start when it begins as the page writes it
 // ({"id":N,...}), so that the page still gets its answer.
 std::variant<KopruIstegi, KopruReddi> kopru_iletisi_oku(std::string_view metin);
+
+// The answer to a call the page made: the call array answered exactly as the console answers a
+// line (a call that names no operation or is no array gets the console's refusal, which lists the
+// bridge's operations).
+Json cagri_cevabi(const Json& cagri, const KonsolCagrisi& kopru);
 
 // The answer when the program cannot be reached or is too busy to answer.
 Json baglanti_yok_cevabi();

@@ -11,8 +11,6 @@
 
 namespace telvaru {
 
-std::filesystem::path _veri() { return veri_klasoru(); }
-
 Uygulama::Uygulama(bool gizli_, UygulamaOrtami ortam, std::unique_ptr<Cekirdek> cekirdek)
     : gizli(gizli_),
       ekran_gorunur(!gizli_),
@@ -77,7 +75,7 @@ int Uygulama::calistir() {
     }
 
     const auto [genislik, yukseklik] = ekran_boyutu();
-    _api = std::make_unique<Api>(*this, _ortam.otomatik);
+    _api = std::make_unique<Api>(*this, otomatik_baslatma(_ortam.otomatik));
     EkranAyarlari ayarlar;
     ayarlar.baslik = BASLIK;
     ayarlar.sayfa = _ortam.kaynak({"arayuz", "index.html"});
@@ -102,7 +100,7 @@ int Uygulama::calistir() {
     DonguAyarlari dongu;
     dongu.hazir = [this] { gui_hazir(); };
     dongu.gizli_mod = false;
-    dongu.depo = _veri() / "webview";
+    dongu.depo = _cekirdek->klasor().yer() / "webview";
     const char* hata_ayiklama = std::getenv("TELVARU_DEBUG");
     dongu.hata_ayiklama = hata_ayiklama != nullptr && *hata_ayiklama != '\0';
     dongu.simge = _ortam.kaynak({"arayuz", "simge", "simge.png"});

@@ -10,6 +10,7 @@
 #include "telvaru/masaustu/tepsi/tepsi.hpp"
 #include "telvaru/ortak/paket.hpp"
 #include "telvaru/otomatik/otomatik.hpp"
+#include "telvaru/platform/program_yeri.hpp"
 #include "telvaru/temel/bir_kezlik.hpp"
 #include "telvaru/temel/is_kuyrugu.hpp"
 
@@ -42,19 +43,12 @@ inline constexpr std::string_view BILGI_METNI_MAC =
     "Ezan vakitlerinde müzik yine duracak. Açmak için menü çubuğundaki hilal simgesini "
     "kullanın.";
 
-// The program's resource folder, the one below which `arayuz/` lies: beside the executable, under
-// the install prefix's share/telvaru, or the source tree of a build. Looked up once.
-std::filesystem::path kaynak_klasoru();
-// The resource folder with `parcalar` joined onto it.
-std::filesystem::path kaynak_yolu(std::initializer_list<std::string_view> parcalar);
 // A short message for the user before any window exists (standard error on Linux, a dialog
 // through osascript on macOS, waited for at most MESAJ_ZAMAN_ASIMI seconds).
 void mesaj_goster(std::string_view metin);
 inline constexpr double MESAJ_ZAMAN_ASIMI = 60;
 // The AppleScript command of the macOS dialog: `metin` as an escaped literal, one "Tamam" button.
 std::string mesaj_betigi(std::string_view metin);
-// The data folder, created if needed.
-std::filesystem::path _veri();
 
 // The program: hidden start when one argument is exactly "--gizli". Builds the real shell with
 // this system's window toolkit and runs it; the result is the process's exit status.
@@ -71,7 +65,7 @@ struct UygulamaOrtami {
   // Ends the process at once with status 0 (when destroying the window fails during a quit).
   std::function<void()> hemen_bitir = [] { std::_Exit(0); };
   std::function<std::filesystem::path(std::initializer_list<std::string_view>)> kaynak =
-      kaynak_yolu;
+      platform::kaynak_yolu;
   bool mac = PLATFORM == "mac";          // the macOS form of the icon steps (menu-bar image, Dock)
   bool windows = PLATFORM == "windows";  // the shutdown close hook of the Windows window
 };

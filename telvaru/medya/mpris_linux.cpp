@@ -3,6 +3,7 @@
 // that the calling thread runs until every answer came or CAGRI_SINIRI_MS passed, and every call
 // flagged never to start a bus service.
 #include "telvaru/medya/linux.hpp"
+#include "telvaru/platform/kullanici_klasorleri.hpp"
 
 #include <gio/gio.h>
 
@@ -60,9 +61,9 @@ gboolean sure_doldu(gpointer veri) {
 std::string oturum_adresi() {
   const char* adres = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (adres && *adres) return adres;
-  const char* calisma = std::getenv("XDG_RUNTIME_DIR");
-  if (!calisma || !*calisma) return {};
-  std::filesystem::path soket = std::filesystem::path(calisma) / "bus";
+  const auto calisma = platform::xdg_calisma_klasoru();
+  if (calisma.empty()) return {};
+  std::filesystem::path soket = calisma / "bus";
   std::error_code hata;
   if (!std::filesystem::is_socket(soket, hata)) return {};
   gchar* kacisli = g_dbus_address_escape_value(soket.c_str());

@@ -30,7 +30,7 @@ inline constexpr std::string_view MASAUSTU_DOSYASI = "telvaru.desktop";
 enum class Sistem { windows, mac, xdg, diger };
 
 // String values under the user's Run key (HKEY_CURRENT_USER). Texts are UTF-8. The real layer
-// lives in otomatik_win.cpp; other systems have none.
+// lives in otomatik_ortami_win.cpp; other systems have none.
 class KayitDefteri {
  public:
   virtual ~KayitDefteri() = default;

@@ -2,9 +2,9 @@
 // taken to be freedesktop.org desktops: the home folder, $XDG_CONFIG_HOME, and the program that
 // the entry starts, `telvaru`: the running executable itself, or the one beside it.
 #include "telvaru/otomatik/otomatik.hpp"
+#include "telvaru/platform/kullanici_klasorleri.hpp"
 #include "telvaru/platform/program_yeri.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -34,11 +34,8 @@ KayitDefteri* gercek_kayit_defteri() { return nullptr; }
 OtomatikOrtam gercek_ortam() {
   OtomatikOrtam o;
   o.sistem = Sistem::xdg;
-  const char* ev = std::getenv("HOME");
-  if (ev && *ev) o.ev = ev;
-  // Only an absolute $XDG_CONFIG_HOME counts; otherwise ~/.config.
-  const char* ayar = std::getenv("XDG_CONFIG_HOME");
-  if (ayar && *ayar == '/') o.xdg_ayar = ayar;
+  o.ev = platform::ev_klasoru();
+  o.xdg_ayar = platform::xdg_ayar_klasoru();
   o.program = baslatilacak(platform::program_yolu());
   return o;
 }

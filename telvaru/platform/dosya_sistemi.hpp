@@ -8,8 +8,9 @@
 namespace telvaru::platform {
 
 // The folder under which per-user program data lives: %APPDATA% on Windows,
-// ~/Library/Application Support on macOS, $XDG_CONFIG_HOME or ~/.config elsewhere
-// (dosya_sistemi_win.cpp, dosya_sistemi_mac.cpp, dosya_sistemi_posix.cpp).
+// ~/Library/Application Support on macOS, xdg_ayar_klasoru elsewhere (kullanici_klasorleri.hpp;
+// the working folder's .config without any home folder) (dosya_sistemi_win.cpp,
+// dosya_sistemi_mac.cpp, dosya_sistemi_posix.cpp).
 std::filesystem::path veri_tabani();
 
 // The path an environment variable names, empty when it is unset or empty. On Windows it is read

@@ -1,15 +1,17 @@
 // The data folder's base on macOS.
 #include "telvaru/platform/dosya_sistemi.hpp"
 
+#include "telvaru/platform/kullanici_klasorleri.hpp"
+
 #include <cstdlib>
 
 namespace telvaru::platform {
 
 std::filesystem::path veri_tabani() {
-  const char* ev = std::getenv("HOME");
-  std::filesystem::path ev_klasoru =
-      ev && *ev ? std::filesystem::path{ev} : std::filesystem::current_path();
-  return ev_klasoru / "Library" / "Application Support";
+  auto ev = ev_klasoru();
+  // Without any home folder: below the working folder, so that the data has a place.
+  if (ev.empty()) ev = std::filesystem::current_path();
+  return ev / "Library" / "Application Support";
 }
 
 std::filesystem::path ortam_yolu(const char* ad) {

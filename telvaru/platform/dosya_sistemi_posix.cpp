@@ -1,17 +1,16 @@
 // The data folder's base on Linux and other POSIX systems.
 #include "telvaru/platform/dosya_sistemi.hpp"
 
+#include "telvaru/platform/kullanici_klasorleri.hpp"
+
 #include <cstdlib>
 
 namespace telvaru::platform {
 
 std::filesystem::path veri_tabani() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && *xdg) return xdg;
-  const char* ev = std::getenv("HOME");
-  std::filesystem::path ev_klasoru =
-      ev && *ev ? std::filesystem::path{ev} : std::filesystem::current_path();
-  return ev_klasoru / ".config";
+  auto ayar = xdg_ayar_klasoru();
+  // Without any home folder: the working folder's .config, so that the data has a place.
+  return ayar.empty() ? std::filesystem::current_path() / ".config" : ayar;
 }
 
 std::filesystem::path ortam_yolu(const char* ad) {

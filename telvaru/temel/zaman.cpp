@@ -84,6 +84,8 @@ Zaman yerel_simdi() {
   return epochtan(saniye);
 }
 
+Gun bugun_tarihi() { return gunu(yerel_simdi()); }
+
 double saniye_farki(Zaman a, Zaman b) { return duration<double>(b - a).count(); }
 
 }  // namespace telvaru

@@ -35,6 +35,9 @@ Zaman gun_basi(Gun g);
 // The computer's local wall clock now.
 Zaman yerel_simdi();
 
+// Today's local date (the date of yerel_simdi).
+Gun bugun_tarihi();
+
 // Seconds since the epoch (UTC) to a local moment and back, through the computer's time zone.
 Zaman epochtan(double saniye);
 double epocha(Zaman z);

@@ -75,14 +75,15 @@ class Tasima {
   }
 };
 
-// The real HTTPS transport of the platform (libcurl).
+// The real transport (yerel_tasima.cpp): telvaru://yerel addresses answered by the built-in source
+// in the program, every other address over the platform's HTTPS transport (ag_tasima.hpp).
 std::shared_ptr<Tasima> varsayilan_tasima();
 
 // The client. Immutable after construction and cheap to copy (copies share the transport); calls
 // from several threads at once need no lock.
 class Sunucu {
  public:
-  // A null `tasiyici` means the real HTTPS transport.
+  // A null `tasiyici` means the real transport, varsayilan_tasima.
   explicit Sunucu(std::string taban = taban_adres(), std::shared_ptr<Tasima> tasiyici = nullptr,
                   double zaman_asimi = 15.0);
 

@@ -2,7 +2,6 @@
 // cache files, the refresh rule, the merge with its window of kept days, and the day lists.
 #include "telvaru/vakit/vakitler.hpp"
 
-#include "telvaru/cekirdek/ayarlar.hpp"
 #include "telvaru/temel/dosyalar.hpp"
 
 #include <array>
@@ -134,9 +133,14 @@ Json ilceler(const Sunucu& sunucu, const Json& il_id, const VeriKlasoru& klasor)
                      EN_COK_ILCE);
 }
 
-double duvar_saati() { return duration<double>(system_clock::now().time_since_epoch()).count(); }
+std::string_view vakit_adi(std::string_view kod) {
+  for (const auto& v : VAKITLER) {
+    if (v.kod == kod) return v.ad;
+  }
+  return kod;
+}
 
-Gun bugun_tarihi() { return gunu(yerel_simdi()); }
+double duvar_saati() { return duration<double>(system_clock::now().time_since_epoch()).count(); }
 
 VakitDeposu::VakitDeposu(Sunucu sunucu_, DuvarSaati saat_, Takvim bugun_,
                          std::optional<VeriKlasoru> klasor_, VakitKaydi kaydet_)

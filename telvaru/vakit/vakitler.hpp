@@ -1,9 +1,9 @@
-// The prayer times of the chosen district, kept in memory and in a cache file of the data folder
-// and refreshed from the times service about once a day (VakitDeposu), and the province and
-// district lists for the settings page with a cached copy as fallback (iller, ilceler).
+// The five prayers (codes and display names), the prayer times of the chosen district, kept in
+// memory and in a cache file of the data folder and refreshed from the times service about once a
+// day (VakitDeposu), and the province and district lists for the settings page with a cached copy
+// as fallback (iller, ilceler).
 #pragma once
 
-#include "telvaru/cekirdek/planlayici.hpp"
 #include "telvaru/ortak/json.hpp"
 #include "telvaru/temel/dosyalar.hpp"
 #include "telvaru/temel/zaman.hpp"
@@ -20,6 +20,35 @@
 #include <vector>
 
 namespace telvaru {
+
+struct VakitTanimi {
+  std::string_view kod;
+  std::string_view ad;
+};
+
+// The five prayers in the order of the day: code and display name.
+inline constexpr std::array<VakitTanimi, 5> VAKITLER{{
+    {"Imsak", "Sabah"},
+    {"Ogle", "Öğle"},
+    {"Ikindi", "İkindi"},
+    {"Aksam", "Akşam"},
+    {"Yatsi", "Yatsı"},
+}};
+
+inline constexpr std::array<std::string_view, 5> KODLAR{"Imsak", "Ogle", "Ikindi", "Aksam",
+                                                        "Yatsi"};
+
+// Display name of a prayer code; the code itself when it is not one of the five.
+std::string_view vakit_adi(std::string_view kod);
+
+// One prayer time of a day: code (VAKITLER), display name and the local moment.
+struct VakitGirdisi {
+  std::string kod;
+  std::string ad;
+  Zaman zaman;
+
+  bool operator==(const VakitGirdisi&) const = default;
+};
 
 inline constexpr double GUNCELLEME_SN = 72000;    // between two successful downloads
 inline constexpr double YENIDEN_DENEME_SN = 900;  // between two download attempts
@@ -55,7 +84,6 @@ using Takvim = std::function<Gun()>;
 using VakitKaydi = std::function<void(const std::string&)>;
 
 double duvar_saati();  // the real wall clock
-Gun bugun_tarihi();    // the real local date
 
 // The daily times of one district. Thread-safe: every operation takes the store's lock
 // for its bookkeeping only; a download runs without it, so readers never wait for the network.

@@ -3,8 +3,8 @@
 // the two.
 #include "telvaru/vakit/yerel_kaynak.hpp"
 
+#include "telvaru/temel/zaman.hpp"
 #include "telvaru/vakit/ag_tasima.hpp"
-#include "telvaru/vakit/vakitler.hpp"
 
 namespace telvaru {
 

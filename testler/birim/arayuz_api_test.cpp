@@ -1,6 +1,6 @@
 // The bridge in process: a real core (not started) over a fake times service and the null media
 // backend, a fake shell that records hides and quits, and the start-at-login entry of a pretend
-// macOS in a temporary home folder.
+// macOS in a temporary home folder or a fake entry that records what it is asked.
 #include "telvaru/kopru/arayuz_api.hpp"
 
 #include "destek/gecici_klasor.hpp"
@@ -21,6 +21,8 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace telvaru {
 namespace {
@@ -69,7 +71,7 @@ class ApiTesti : public testing::Test {
   std::shared_ptr<test::SahteTasima> tasima = sahte_servis();
   std::unique_ptr<Cekirdek> cekirdek = yeni_cekirdek();
   SahteKabuk kabuk{*cekirdek};
-  Api api{kabuk, OtomatikOrtam{}};
+  Api api{kabuk, otomatik_baslatma(OtomatikOrtam{})};
 };
 
 Json red(std::string_view mesaj) { return Json{{"ok", false}, {"mesaj", mesaj}}; }
@@ -94,7 +96,7 @@ TEST_F(ApiTesti, BaslangicSekizBuyukHarfliCihaz) {
   std::string beklenen = cekirdek->cihaz().substr(0, 8);
   for (char& h : beklenen) h = static_cast<char>(std::toupper(static_cast<unsigned char>(h)));
   EXPECT_EQ(cihaz, beklenen);
-  EXPECT_EQ(Api(kabuk, mac()).baslangic()["otomatik_destek"], true);
+  EXPECT_EQ(Api(kabuk, otomatik_baslatma(mac())).baslangic()["otomatik_destek"], true);
 }
 
 TEST_F(ApiTesti, DurumOzetinKendisi) {
@@ -206,7 +208,7 @@ TEST_F(ApiTesti, OtomatikDesteklenmezseUyarmazVeYanlisGosterir) {
 }
 
 TEST_F(ApiTesti, OtomatikGirisMacte) {
-  Api m(kabuk, mac());
+  Api m(kabuk, otomatik_baslatma(mac()));
   const auto plist = plist_yolu(mac());
   EXPECT_EQ(m.ayarlar_kaydet({{"otomatik_baslat", true}})["mesaj"], "Kaydedildi.");
   EXPECT_TRUE(std::filesystem::exists(plist));
@@ -225,7 +227,7 @@ TEST_F(ApiTesti, OtomatikGirisMacte) {
 }
 
 TEST_F(ApiTesti, OtomatikYazilamazsaUyariVeAyarlarKaydedilir) {
-  Api m(kabuk, mac());
+  Api m(kabuk, otomatik_baslatma(mac()));
   // A file where the LaunchAgents folder should be makes every write fail.
   std::filesystem::create_directories(klasor / "ev" / "Library");
   std::ofstream(klasor / "ev" / "Library" / "LaunchAgents") << "dosya";
@@ -236,6 +238,55 @@ TEST_F(ApiTesti, OtomatikYazilamazsaUyariVeAyarlarKaydedilir) {
   EXPECT_EQ(mesaj.rfind("Otomatik başlatma ayarlanamadı: ", 0), 0u) << mesaj;
   EXPECT_GT(mesaj.size(), std::string("Otomatik başlatma ayarlanamadı: ").size());
   EXPECT_EQ(cekirdek->ayarlar()["once_dk"], 9);
+}
+
+// The start-at-login entry as a fake that records what the bridge asks of it: no file, no
+// registry. Each row: whether the system has the entry, whether writing it fails, the page's
+// choice; then what the bridge wrote and what it answered.
+TEST_F(ApiTesti, OtomatikGirisVerilenKatmandan) {
+  struct Durum {
+    bool destek;
+    bool yazilamaz;
+    Json secim;
+    std::vector<bool> beklenen_yazilan;
+    bool beklenen_uyari;
+    bool beklenen_sayfa;  // otomatik_baslat in ayarlar() afterwards
+  };
+  const Durum durumlar[] = {
+      {true, false, true, {true}, false, true},
+      {true, false, false, {false}, false, false},
+      {true, false, nullptr, {false}, false, false},  // an absent choice removes the entry
+      {true, true, true, {true}, true, false},
+      {false, false, true, {}, false, false},  // no start at login: nothing is written
+  };
+  for (const auto& d : durumlar) {
+    std::vector<bool> yazilan;
+    bool acik = false;
+    OtomatikBaslatma sahte{
+        [&] { return d.destek; }, [&] { return acik; },
+        [&](bool istenen) {
+          yazilan.push_back(istenen);
+          if (d.yazilamaz) {
+            throw std::system_error(std::make_error_code(std::errc::permission_denied));
+          }
+          acik = istenen;
+        }};
+    Api m(kabuk, sahte);
+    Json veri = Json::object();
+    if (!d.secim.is_null()) veri["otomatik_baslat"] = d.secim;
+    const Json cevap = m.ayarlar_kaydet(veri);
+    const std::string satir =
+        veri.dump() + (d.destek ? " destek" : "") + (d.yazilamaz ? " yazilamaz" : "");
+    EXPECT_EQ(cevap["ok"], true) << satir;
+    EXPECT_EQ(cevap["uyari"], d.beklenen_uyari) << satir;
+    EXPECT_EQ(yazilan, d.beklenen_yazilan) << satir;
+    EXPECT_EQ(m.baslangic()["otomatik_destek"], d.destek) << satir;
+    EXPECT_EQ(m.ayarlar()["ayarlar"]["otomatik_baslat"], d.beklenen_sayfa) << satir;
+  }
+  // A bridge given no entry at all has no start at login.
+  Api bos(kabuk, OtomatikBaslatma{});
+  EXPECT_EQ(bos.baslangic()["otomatik_destek"], false);
+  EXPECT_EQ(bos.ayarlar_kaydet({{"otomatik_baslat", true}})["uyari"], false);
 }
 
 TEST_F(ApiTesti, ProgramKaydet) {

@@ -1,5 +1,5 @@
 // Reading the window process's lines: what is accepted and why the rest is refused; the lines
-// written to it; a call answered exactly as the console answers it.
+// written to it.
 #include "telvaru/masaustu/ekran/ekran_protokolu.hpp"
 
 #include "telvaru/kopru/arayuz_api.hpp"
@@ -134,20 +134,6 @@ TEST(EkranProtokolu, SatiraSigmayanCevapHataOlur) {
       EXPECT_EQ(j["cevap"], (Json{{"ok", false}, {"mesaj", BEKLENMEYEN_HATA}})) << v.boy;
     }
   }
-}
-
-TEST(EkranProtokolu, CagriKonsolGibiCevaplanir) {
-  KopruCagrisi kopru = [](std::string_view islem, const Json& argumanlar) -> std::optional<Json> {
-    if (islem == "ilceler") return Json{{"ok", true}, {"il", argumanlar.at(0)}};
-    return std::nullopt;
-  };
-  EXPECT_EQ(cagri_cevabi(Json::array({"ilceler", "539"}), kopru),
-            (Json{{"ok", true}, {"il", "539"}}));
-  const auto bilinmeyen = cagri_cevabi(Json::array({"uc"}), kopru);
-  EXPECT_EQ(bilinmeyen["ok"], false);
-  EXPECT_TRUE(bilinmeyen["mesaj"].get<std::string>().starts_with("Bilinmeyen işlem."));
-  EXPECT_EQ(cagri_cevabi(Json("durum"), kopru)["mesaj"], KONSOL_DIZI_DEGIL);
-  EXPECT_EQ(cagri_cevabi(Json::array(), kopru)["mesaj"], KONSOL_DIZI_DEGIL);
 }
 
 }  // namespace

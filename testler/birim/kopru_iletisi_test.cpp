@@ -1,6 +1,7 @@
 // The page's bridge message as every shell reads it: the calls handed to the program, the
 // refusals answered with the console's refusal when the message names its id, the ones that
-// cannot be answered, hostile sizes and depths, and the answers written back to the page.
+// cannot be answered, hostile sizes and depths, the answers written back to the page, and a call
+// answered exactly as the console answers it.
 #include "telvaru/kopru/kopru_iletisi.hpp"
 
 #include "telvaru/kopru/konsol.hpp"
@@ -111,6 +112,20 @@ TEST(KopruIletisi, CevapIletisiSayfaninBekledigiBicimde) {
       Json::parse(cevap_iletisi(1, Json{{"mesaj", std::string("a\xff")}}), nullptr, false);
   EXPECT_FALSE(bozuk.is_discarded());
   EXPECT_EQ(baglanti_yok_cevabi(), ret("Programla bağlantı kurulamadı."));
+}
+
+TEST(KopruIletisi, CagriKonsolGibiCevaplanir) {
+  KonsolCagrisi kopru = [](std::string_view islem, const Json& argumanlar) -> std::optional<Json> {
+    if (islem == "ilceler") return Json{{"ok", true}, {"il", argumanlar.at(0)}};
+    return std::nullopt;
+  };
+  EXPECT_EQ(cagri_cevabi(Json::array({"ilceler", "539"}), kopru),
+            (Json{{"ok", true}, {"il", "539"}}));
+  const auto bilinmeyen = cagri_cevabi(Json::array({"uc"}), kopru);
+  EXPECT_EQ(bilinmeyen["ok"], false);
+  EXPECT_TRUE(bilinmeyen["mesaj"].get<std::string>().starts_with("Bilinmeyen işlem."));
+  EXPECT_EQ(cagri_cevabi(Json("durum"), kopru)["mesaj"], KONSOL_DIZI_DEGIL);
+  EXPECT_EQ(cagri_cevabi(Json::array(), kopru)["mesaj"], KONSOL_DIZI_DEGIL);
 }
 
 }  // namespace

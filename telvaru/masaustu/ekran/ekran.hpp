@@ -1,5 +1,6 @@
 // The window toolkit as the lifecycle sees it: the screens, the one web-view window with its
-// closing event, the window loop with its ready callback, and the bridge offered to the page.
+// closing event, the window loop with its ready callback, the bridge offered to the page and the
+// quit label that the window's and the tray's menus share.
 // Exactly what the lifecycle needs and nothing more; each system gives its own toolkit (on Linux
 // the window lives in its own process, see surec_takimi.hpp), and tests give a fake.
 #pragma once
@@ -16,13 +17,18 @@
 
 namespace telvaru {
 
+// The label of the quit entry in every menu of the program: the tray's and the macOS application
+// menu's.
+inline constexpr std::string_view CIKIS = "Telvaru'ndan çık";
+
 struct Monitor {
   int genislik = 0;
   int yukseklik = 0;
 };
 
 // The page's call into the program: an operation's name and its positional arguments (a JSON
-// array); nothing when the name is no operation. The bridge Api's `_cagir` is one.
+// array); nothing when the name is no operation. The bridge's api_cagir over one Api is one
+// (kopru/arayuz_api.hpp).
 using KopruCagrisi = std::function<std::optional<Json>(std::string_view, const Json&)>;
 
 // What the window is created with.

@@ -8,8 +8,8 @@
 #include <dispatch/dispatch.h>
 
 #include "telvaru/masaustu/ekran/gorunum_takimi.hpp"
-#include "telvaru/masaustu/uygulama.hpp"
 #include "telvaru/platform/ana_is.hpp"
+#include "telvaru/platform/program_yeri.hpp"
 
 #include <cstdlib>
 #include <functional>
@@ -360,8 +360,8 @@ std::unique_ptr<EkranTakimi> ekran_takimi_olustur(std::function<void(std::string
   const auto kopru_kaydi =
       std::getenv("TELVARU_TEST_KOPRU_KAYDI") ? KopruKaydi::ilk_cevaplar : KopruKaydi::yok;
   return std::make_unique<GorunumTakimi>(std::make_unique<MacKatmani>(),
-                                         kaynak_yolu({"arayuz", "kopru.js"}), std::move(log),
-                                         KOPRU_CAGRI_SINIRI, kopru_kaydi);
+                                         platform::kaynak_yolu({"arayuz", "kopru.js"}),
+                                         std::move(log), KOPRU_CAGRI_SINIRI, kopru_kaydi);
 }
 
 }  // namespace telvaru

@@ -130,16 +130,4 @@ std::string ac_satiri(long long oturum, const EkranAyarlari& p, const DonguAyarl
   return json_tek_satir(j) + "\n";
 }
 
-Json cagri_cevabi(const Json& cagri, const KopruCagrisi& kopru) {
-  static const std::string islemler = [] {
-    std::string s;
-    for (auto ad : api_islemleri()) {
-      if (!s.empty()) s += ", ";
-      s += ad;
-    }
-    return s;
-  }();
-  return konsol_cevabi(Satir{json_tek_satir(cagri), false}, kopru, islemler);
-}
-
 }  // namespace telvaru

@@ -112,8 +112,4 @@ std::string komut_satiri(std::string_view tur);
 std::string ac_satiri(long long oturum, const EkranAyarlari& ekran, const DonguAyarlari& dongu,
                       const std::filesystem::path& kopru_betigi);
 
-// The answer line of a bridge call: the call array answered exactly as the console answers a
-// line (a call that names no operation or is no array gets the console's refusal).
-Json cagri_cevabi(const Json& cagri, const KopruCagrisi& kopru);
-
 }  // namespace telvaru

@@ -6,7 +6,6 @@
 #if !defined(_WIN32) && !defined(__APPLE__)
 
 #include "telvaru/masaustu/ekran/surec_takimi.hpp"
-#include "telvaru/masaustu/uygulama.hpp"
 #include "telvaru/platform/program_yeri.hpp"
 #include "telvaru/platform/surec.hpp"
 
@@ -137,7 +136,7 @@ std::unique_ptr<EkranTakimi> ekran_takimi_olustur(std::function<void(std::string
   SurecTakimiAyarlari a;
   a.baslat = [] { return std::make_unique<SoketKanali>(); };
   a.monitor_sor = monitor_sor;
-  a.kopru_betigi = kaynak_yolu({"arayuz", "kopru.js"});
+  a.kopru_betigi = platform::kaynak_yolu({"arayuz", "kopru.js"});
   if (const char* s = std::getenv("TELVARU_PENCERE_BEKLEME"); s && *s) {
     char* son = nullptr;
     const long sn = std::strtol(s, &son, 10);

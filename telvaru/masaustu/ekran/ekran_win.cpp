@@ -8,7 +8,6 @@
 #include "telvaru/kopru/cagri_yurutucu.hpp"
 #include "telvaru/kopru/kopru_iletisi.hpp"
 #include "telvaru/masaustu/ekran/ekran.hpp"
-#include "telvaru/masaustu/ekran/ekran_protokolu.hpp"
 #include "telvaru/masaustu/ekran/sayfa_cokmesi.hpp"
 #include "telvaru/masaustu/ekran/webview_win.hpp"
 #include "telvaru/ortak/kodlama.hpp"

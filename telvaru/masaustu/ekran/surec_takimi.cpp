@@ -4,6 +4,7 @@
 
 #include "telvaru/kopru/arayuz_api.hpp"
 #include "telvaru/kopru/konsol.hpp"
+#include "telvaru/kopru/kopru_iletisi.hpp"
 #include "telvaru/masaustu/ekran/ekran_protokolu.hpp"
 #include "telvaru/masaustu/ekran/sayfa_cokmesi.hpp"
 #include "telvaru/platform/is_adi.hpp"

@@ -4,6 +4,8 @@
 // the window loop runs and removes it in its one-time clean-up.
 #pragma once
 
+#include "telvaru/masaustu/ekran/ekran.hpp"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,9 +14,8 @@
 
 namespace telvaru {
 
-// Menu labels.
+// Menu labels (the quit label CIKIS is the window's too: masaustu/ekran/ekran.hpp).
 inline constexpr std::string_view GOSTER = "Telvaru'nu göster";
-inline constexpr std::string_view CIKIS = "Telvaru'ndan çık";
 
 class Tepsi {
  public:

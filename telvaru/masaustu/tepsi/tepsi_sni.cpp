@@ -17,6 +17,7 @@
 
 #include "telvaru/masaustu/tepsi/durum_sni.hpp"
 #include "telvaru/masaustu/tepsi/png_cozucu.hpp"
+#include "telvaru/platform/kullanici_klasorleri.hpp"
 
 namespace telvaru {
 
@@ -345,7 +346,8 @@ std::optional<std::string> oturum_veri_yolu(const char* adres_degiskeni,
 }
 
 std::optional<std::string> oturum_veri_yolu() {
-  return oturum_veri_yolu(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"));
+  return oturum_veri_yolu(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
+                          platform::xdg_calisma_klasoru().c_str());
 }
 
 SniTepsi::SniTepsi(Islem goster_, Islem cikis_, std::filesystem::path simge_yolu_,
