@@ -228,9 +228,16 @@ void hafif_ayarlar(WebKitSettings* ayar) {
 void Gorunum::olustur() {
   WebKitUserContentManager* icerik = webkit_user_content_manager_new();
   _suzgec_kur(icerik);
+  // Both scripts go only into our own page.
+  const std::string desen = _izinli_onek + "*";
+  const char* izin[] = {desen.c_str(), nullptr};
+  const std::string durum = ilk_durum_betigi(ayarlar.ac.durum);
+  if (!durum.empty() && !_izinli_onek.empty()) {
+    _ilk_durum = webkit_user_script_new(durum.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, izin, nullptr);
+    webkit_user_content_manager_add_script(icerik, _ilk_durum);
+  }
   if (!ayarlar.kopru_betigi.empty() && !_izinli_onek.empty()) {
-    const std::string desen = _izinli_onek + "*";
-    const char* izin[] = {desen.c_str(), nullptr};
     WebKitUserScript* betik =
         webkit_user_script_new(ayarlar.kopru_betigi.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, izin, nullptr);
@@ -258,6 +265,7 @@ void Gorunum::olustur() {
   _gorunum = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", _baglam, "user-content-manager", icerik, "settings",
       ayar, "is-controlled-by-automation", ayarlar.otomasyon ? TRUE : FALSE, nullptr));
+  _icerik = icerik;
   g_object_unref(icerik);
   g_object_unref(ayar);
   const GdkRGBA arka = renk(ayarlar.ac.arka_renk);
@@ -335,6 +343,13 @@ void Gorunum::yeniden_dene() {
   _vazgecildi = false;
   gtk_stack_set_visible_child_name(_yigin, "sayfa");
   _sayfayi_yukle();
+}
+
+void Gorunum::ilk_durumu_birak() {
+  if (!_ilk_durum) return;
+  webkit_user_content_manager_remove_script(_icerik, _ilk_durum);
+  webkit_user_script_unref(_ilk_durum);
+  _ilk_durum = nullptr;
 }
 
 void Gorunum::cevap_ver(long long id, const Json& cevap) {

@@ -61,6 +61,9 @@ class Gorunum {
   GtkWindow* ekran() const { return _ekran; }
   WebKitWebView* gorunum() const { return _gorunum; }
 
+  // The page has loaded once: later loads (after the web process ended) get no start status, since
+  // it would be old by then; they wait for their first answer.
+  void ilk_durumu_birak();
   // Runs window.__telvaru_cevap(id, cevap) in the page.
   void cevap_ver(long long id, const Json& cevap);
   // Whether the view may show `uri`: a file inside the allowed folder, or about:blank.
@@ -85,6 +88,8 @@ class Gorunum {
   WebKitWebContext* _baglam = nullptr;
   GtkWindow* _ekran = nullptr;
   WebKitWebView* _gorunum = nullptr;
+  WebKitUserContentManager* _icerik = nullptr;  // owned by the view
+  WebKitUserScript* _ilk_durum = nullptr;       // the start status script until the first load
   GtkStack* _yigin = nullptr;  // the view, or the text shown once the window gave up
   std::string _izinli_onek;    // file URI of the allowed folder, ending in "/"
   CokmeSayaci _cokme;
