@@ -52,6 +52,7 @@ struct Durum {
   bool durum_cizildi = false;   // the page has drawn a status record (it stays while hidden)
   std::set<long long> durum_cagrilari;  // ids of pending "durum" calls, for the measurement
   bool ilk_durum_var = false;  // the first load has a start status to draw, for the measurement
+  bool ilk_durum_soruluyor = false;  // the page is being asked whether it drew it
 };
 
 Durum d;
@@ -178,22 +179,47 @@ gboolean ilk_cizildi(GtkWidget*, GdkFrameClock*, gpointer) {
   return G_SOURCE_REMOVE;
 }
 
+// The measurement of the start status: the page marks a drawn status record on its body
+// (data-hazir); drawn before any "durum" answer came, it is the start status the window was
+// handed, and the next frame shows it.
+void ilk_durum_sonucu(GObject* kaynak, GAsyncResult* sonuc, gpointer) {
+  d.ilk_durum_soruluyor = false;
+  JSCValue* deger =
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(kaynak), sonuc, nullptr);
+  if (!deger) return;
+  const bool cizildi = jsc_value_to_boolean(deger);
+  g_object_unref(deger);
+  if (!cizildi || !d.ilk_durum_var) return;
+  d.ilk_durum_var = false;
+  if (!d.durum_cizildi && gtk_widget_get_visible(GTK_WIDGET(d.gorunum->ekran()))) {
+    gtk_widget_add_tick_callback(GTK_WIDGET(d.gorunum->gorunum()), ilk_cizildi, nullptr, nullptr);
+  }
+}
+
+gboolean ilk_durumu_yokla(gpointer) {
+  if (!d.ilk_durum_var || d.durum_cizildi || !d.gorunum) {
+    d.ilk_durum_var = false;
+    return G_SOURCE_REMOVE;
+  }
+  if (d.ilk_durum_soruluyor) return G_SOURCE_CONTINUE;
+  d.ilk_durum_soruluyor = true;
+  static const char betik[] = "!!document.body && document.body.dataset.hazir === 'evet'";
+  webkit_web_view_evaluate_javascript(d.gorunum->gorunum(), betik, -1, nullptr, nullptr, nullptr,
+                                      ilk_durum_sonucu, nullptr);
+  return G_SOURCE_CONTINUE;
+}
+
 void yukleme_degisti(WebKitWebView*, WebKitLoadEvent olay, gpointer) {
   sinirda("sayfa yüklemesi", [&] {
     if (d.olcum && olay == WEBKIT_LOAD_STARTED) olcum_yaz("yukleme_basladi");
-    if (d.olcum && olay == WEBKIT_LOAD_COMMITTED) olcum_yaz("yukleme_islendi");
+    if (d.olcum && olay == WEBKIT_LOAD_COMMITTED) {
+      olcum_yaz("yukleme_islendi");
+      if (d.ilk_durum_var) g_timeout_add(10, ilk_durumu_yokla, nullptr);
+    }
     if (olay != WEBKIT_LOAD_FINISHED) return;
     d.gorunum->ilk_durumu_birak();
     g_timeout_add_seconds(2, bellegi_birak, nullptr);
-    if (d.olcum) {
-      olcum_yaz("sayfa_yuklendi");
-      // The page has drawn the start status by now (at DOMContentLoaded): its next frame shows it.
-      if (d.ilk_durum_var && gtk_widget_get_visible(GTK_WIDGET(d.gorunum->ekran()))) {
-        gtk_widget_add_tick_callback(GTK_WIDGET(d.gorunum->gorunum()), ilk_cizildi, nullptr,
-                                     nullptr);
-      }
-      d.ilk_durum_var = false;
-    }
+    if (d.olcum) olcum_yaz("sayfa_yuklendi");
   });
 }
 
@@ -207,6 +233,7 @@ void ac(const telvaru::AcIletisi& j) {
   a.kopru_betigi = dosya_oku(j.kopru);
   if (a.kopru_betigi.empty()) std::fprintf(stderr, "telvaru-pencere: köprü betiği okunamadı\n");
   a.izinli_klasor = klasoru(j.sayfa);
+  if (d.olcum) a.damga = olcum_yaz;
   d.oturum = j.oturum;
   d.ilk_durum_var = j.durum.is_object() && !a.kopru_betigi.empty();
   d.gorunum = std::make_unique<Gorunum>(std::move(a), kopru_iletisi, sayfa_coktu);

@@ -120,6 +120,7 @@ Gorunum::Gorunum(GtkGorunumAyarlari a, KopruIletisi k, SayfaCokmesi c)
     webkit_web_context_add_path_to_sandbox(_baglam, ayarlar.izinli_klasor.c_str(), TRUE);
   }
   if (ayarlar.otomasyon) webkit_web_context_set_automation_allowed(_baglam, TRUE);
+  if (ayarlar.damga) ayarlar.damga("baglam_hazir");
 }
 
 bool Gorunum::izinli(const char* uri) const {
@@ -228,6 +229,7 @@ void hafif_ayarlar(WebKitSettings* ayar) {
 void Gorunum::olustur() {
   WebKitUserContentManager* icerik = webkit_user_content_manager_new();
   _suzgec_kur(icerik);
+  if (ayarlar.damga) ayarlar.damga("suzgec_hazir");
   // Both scripts go only into our own page.
   const std::string desen = _izinli_onek + "*";
   const char* izin[] = {desen.c_str(), nullptr};
@@ -273,6 +275,7 @@ void Gorunum::olustur() {
   g_signal_connect(_gorunum, "decide-policy", G_CALLBACK(politika_karari), this);
   g_signal_connect(_gorunum, "create", G_CALLBACK(yeni_pencere_istegi), this);
   g_signal_connect(_gorunum, "web-process-terminated", G_CALLBACK(web_sureci_bitti), this);
+  if (ayarlar.damga) ayarlar.damga("gorunum_hazir");
 
   _ekran = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(_ekran, ayarlar.ac.baslik.c_str());
@@ -310,6 +313,7 @@ void Gorunum::olustur() {
   gtk_container_add(GTK_CONTAINER(_ekran), GTK_WIDGET(_yigin));
   gtk_widget_show(GTK_WIDGET(_yigin));
 
+  if (ayarlar.damga) ayarlar.damga("ekran_hazir");
   _sayfayi_yukle();
 }
 

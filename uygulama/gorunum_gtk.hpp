@@ -26,6 +26,8 @@ struct GtkGorunumAyarlari {
   std::string kopru_betigi;   // the bridge script's source; empty: no bridge offered
   std::string izinli_klasor;  // the only folder whose pages the view may show
   bool otomasyon = false;
+  // Time stamps of the window's making for the measurement (TELVARU_OLCUM); none when null.
+  void (*damga)(const char* ne) = nullptr;
 };
 
 // The one boundary of every GLib callback that runs our code (the program's lines, the page's

@@ -186,18 +186,17 @@ TEST(ProgramIletisi, AcSatiriGeriOkunur) {
 TEST(ProgramIletisi, IlkDurumSatiraSigarsaGider) {
   const EkranAyarlari p;
   const DonguAyarlari d;
-  auto durum = [](std::size_t boy) { return Json{{"saat", "11:35"}, {"v", std::string(boy, 'x')}}; };
+  auto durum = [](std::size_t boy) {
+    return Json{{"saat", "11:35"}, {"v", std::string(boy, 'x')}};
+  };
   const std::size_t ek = ac_satiri(1, p, d, "k.js", durum(0)).size() - 1;
   struct Vaka {
     Json durum;
     bool gider;
   };
-  const Vaka vakalar[] = {{durum(SATIR_SINIRI - ek), true},
-                          {durum(SATIR_SINIRI - ek + 1), false},
-                          {durum(3 * SATIR_SINIRI), false},
-                          {nullptr, false},
-                          {Json::array({1}), false},
-                          {"durum", false}};
+  const Vaka vakalar[] = {{durum(SATIR_SINIRI - ek), true}, {durum(SATIR_SINIRI - ek + 1), false},
+                          {durum(3 * SATIR_SINIRI), false}, {nullptr, false},
+                          {Json::array({1}), false},        {"durum", false}};
   for (const auto& v : vakalar) {
     const std::string yazilan = ac_satiri(1, p, d, "k.js", v.durum);
     SatirBolucu bolucu;

@@ -11,10 +11,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <stdexcept>
 #include <future>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace telvaru {
@@ -246,7 +246,9 @@ TEST_F(SurecTakimiTesti, AcSatiriBaslangicDurumunuTasir) {
     const Json ac_satiri = k->satirlar().at(0);
     EXPECT_EQ(ac_satiri["tur"], "ac");
     EXPECT_EQ(ac_satiri.contains("durum"), !beklenen[i].is_null()) << i;
-    if (!beklenen[i].is_null()) EXPECT_EQ(ac_satiri["durum"], beklenen[i]) << i;
+    if (!beklenen[i].is_null()) {
+      EXPECT_EQ(ac_satiri["durum"], beklenen[i]) << i;
+    }
     // Hidden past the grace period: the process ends and the next show starts a new one.
     saat->store(9 + static_cast<int>(i));
     ekran->gizle();

@@ -173,7 +173,7 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
   bool yolda = false;  // a creation is on its way
   bool bildirildi = false;
   bool kucuk = false;  // the window is minimised
-  CokmeSayaci cokme;  // failures of the page's processes, kept across shows
+  CokmeSayaci cokme;   // failures of the page's processes, kept across shows
 
   void log(const std::string& satir) {
     if (a.log) a.log(satir);
