@@ -52,7 +52,6 @@ struct Durum {
   bool durum_cizildi = false;   // the page has drawn a status record (it stays while hidden)
   std::set<long long> durum_cagrilari;  // ids of pending "durum" calls, for the measurement
   bool ilk_durum_var = false;  // the first load has a start status to draw, for the measurement
-  bool ilk_durum_soruluyor = false;  // the page is being asked whether it drew it
 };
 
 Durum d;
@@ -119,6 +118,11 @@ std::string klasoru(const std::string& dosya) {
   return s;
 }
 
+gboolean ilk_cizildi(GtkWidget*, GdkFrameClock*, gpointer) {
+  olcum_yaz("ilk_durum_cizildi");
+  return G_SOURCE_REMOVE;
+}
+
 // A post of the page through the bridge: {"id": N, "cagri": [...]} (kopru_iletisi.hpp).
 void kopru_iletisi_isle(const std::string& metin) {
   auto okunan = telvaru::kopru_iletisi_oku(metin);
@@ -128,7 +132,15 @@ void kopru_iletisi_isle(const std::string& metin) {
     return;
   }
   auto& istek = std::get<telvaru::KopruIstegi>(okunan);
-  if (d.olcum) olcum_yaz("cagri");
+  if (d.olcum) {
+    olcum_yaz("cagri");
+    // The page draws the start status at DOMContentLoaded and makes its first calls in the same
+    // task: the next frame shows it.
+    if (d.ilk_durum_var && gtk_widget_get_visible(GTK_WIDGET(d.gorunum->ekran()))) {
+      gtk_widget_add_tick_callback(GTK_WIDGET(d.gorunum->gorunum()), ilk_cizildi, nullptr, nullptr);
+    }
+    d.ilk_durum_var = false;
+  }
   if (d.soket < 0) {
     d.gorunum->cevap_ver(istek.id, telvaru::baglanti_yok_cevabi());
     return;
@@ -174,39 +186,9 @@ gboolean cizildi(GtkWidget*, GdkFrameClock*, gpointer) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean ilk_cizildi(GtkWidget*, GdkFrameClock*, gpointer) {
-  olcum_yaz("ilk_durum_cizildi");
+gboolean ekran_cizildi(GtkWidget*, GdkFrameClock*, gpointer) {
+  olcum_yaz("ekran_cizildi");
   return G_SOURCE_REMOVE;
-}
-
-// The measurement of the start status: the page marks a drawn status record on its body
-// (data-hazir); drawn before any "durum" answer came, it is the start status the window was
-// handed, and the next frame shows it.
-void ilk_durum_sonucu(GObject* kaynak, GAsyncResult* sonuc, gpointer) {
-  d.ilk_durum_soruluyor = false;
-  JSCValue* deger =
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(kaynak), sonuc, nullptr);
-  if (!deger) return;
-  const bool cizildi = jsc_value_to_boolean(deger);
-  g_object_unref(deger);
-  if (!cizildi || !d.ilk_durum_var) return;
-  d.ilk_durum_var = false;
-  if (!d.durum_cizildi && gtk_widget_get_visible(GTK_WIDGET(d.gorunum->ekran()))) {
-    gtk_widget_add_tick_callback(GTK_WIDGET(d.gorunum->gorunum()), ilk_cizildi, nullptr, nullptr);
-  }
-}
-
-gboolean ilk_durumu_yokla(gpointer) {
-  if (!d.ilk_durum_var || d.durum_cizildi || !d.gorunum) {
-    d.ilk_durum_var = false;
-    return G_SOURCE_REMOVE;
-  }
-  if (d.ilk_durum_soruluyor) return G_SOURCE_CONTINUE;
-  d.ilk_durum_soruluyor = true;
-  static const char betik[] = "!!document.body && document.body.dataset.hazir === 'evet'";
-  webkit_web_view_evaluate_javascript(d.gorunum->gorunum(), betik, -1, nullptr, nullptr, nullptr,
-                                      ilk_durum_sonucu, nullptr);
-  return G_SOURCE_CONTINUE;
 }
 
 void yukleme_degisti(WebKitWebView*, WebKitLoadEvent olay, gpointer) {
@@ -214,7 +196,6 @@ void yukleme_degisti(WebKitWebView*, WebKitLoadEvent olay, gpointer) {
     if (d.olcum && olay == WEBKIT_LOAD_STARTED) olcum_yaz("yukleme_basladi");
     if (d.olcum && olay == WEBKIT_LOAD_COMMITTED) {
       olcum_yaz("yukleme_islendi");
-      if (d.ilk_durum_var) g_timeout_add(10, ilk_durumu_yokla, nullptr);
     }
     if (olay != WEBKIT_LOAD_FINISHED) return;
     d.gorunum->ilk_durumu_birak();
@@ -268,6 +249,7 @@ void isle(const telvaru::Satir& satir) {
       // A page that has drawn a status shows it with the window's first frame; a fresh page
       // shows one with the first frame after its first status answer.
       olcum_yaz("goster");
+      gtk_widget_add_tick_callback(GTK_WIDGET(w), ekran_cizildi, nullptr, nullptr);
       if (d.durum_cizildi && !yeniden) {
         gtk_widget_add_tick_callback(GTK_WIDGET(d.gorunum->gorunum()), cizildi, nullptr, nullptr);
       } else {

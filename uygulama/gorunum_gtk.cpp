@@ -314,7 +314,15 @@ void Gorunum::olustur() {
   gtk_widget_show(GTK_WIDGET(_yigin));
 
   if (ayarlar.damga) ayarlar.damga("ekran_hazir");
-  _sayfayi_yukle();
+  // Loading the page launches WebKit's web and network processes, which holds this thread for a
+  // while: the program's lines read meanwhile (the show) go first, so the window is on screen with
+  // its background before the page is loaded into it.
+  g_idle_add(
+      [](gpointer g) {
+        sinirda("sayfanın yüklenmesi", [&] { static_cast<Gorunum*>(g)->_sayfayi_yukle(); });
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void Gorunum::_sayfayi_yukle() {

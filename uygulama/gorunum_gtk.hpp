@@ -58,7 +58,8 @@ class Gorunum {
   Gorunum& operator=(const Gorunum&) = delete;
 
   WebKitWebContext* baglam() const { return _baglam; }
-  // Creates the hidden window with its view and loads the page (when one is given).
+  // Creates the hidden window with its view; the page (when one is given) is loaded once the
+  // loop is idle. The object must live as long as the loop runs.
   void olustur();
   GtkWindow* ekran() const { return _ekran; }
   WebKitWebView* gorunum() const { return _gorunum; }
