@@ -314,6 +314,8 @@ void Gorunum::olustur() {
   gtk_widget_show(GTK_WIDGET(_yigin));
 
   if (ayarlar.damga) ayarlar.damga("ekran_hazir");
+  // Automation: the driver navigates itself, right after the view is made.
+  if (ayarlar.ac.sayfa.empty()) return _sayfayi_yukle();
   // Loading the page launches WebKit's web and network processes, which holds this thread for a
   // while: the program's lines read meanwhile (the show) go first, so the window is on screen with
   // its background before the page is loaded into it.

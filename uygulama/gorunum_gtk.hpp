@@ -59,7 +59,7 @@ class Gorunum {
 
   WebKitWebContext* baglam() const { return _baglam; }
   // Creates the hidden window with its view; the page (when one is given) is loaded once the
-  // loop is idle. The object must live as long as the loop runs.
+  // loop is idle, so the object must live as long as the loop runs.
   void olustur();
   GtkWindow* ekran() const { return _ekran; }
   WebKitWebView* gorunum() const { return _gorunum; }
