@@ -6,6 +6,7 @@
 const sayfa = {
   baslangic: null, // the "baslangic" answer (otomatik_destek, surum, cihaz)
   durum: null, // the status record drawn last
+  kopru_durumu: false, // a status record has come through the bridge
   gorunum: "bugun",
   _dongu: null, // the timer of the next "durum" call
   _suruyor: false, // a "durum" call awaits its answer
@@ -213,6 +214,23 @@ function _sureli(soz, ms) {
   return Promise.race([soz, new Promise((coz) => setTimeout(() => coz({ ok: false, mesaj: BAGLANTI_YOK }), ms))]);
 }
 
+function durum_kaydi_mi(d) {
+  return !!d && typeof d === "object" && typeof d.saat === "string" && Array.isArray(d.vakitler);
+}
+
+// The shell hands over the status record of the window's start (window.__telvaru_ilk_durum, read
+// only, injected at document start): drawn at once, so that the first frame already shows the
+// times; the "durum" loop then asks for the current record and draws it.
+function ilk_durumu_ciz() {
+  const d = window.__telvaru_ilk_durum;
+  if (!durum_kaydi_mi(d)) return;
+  try {
+    durumu_ciz(JSON.parse(JSON.stringify(d)));
+  } catch (hata) {
+    console.error(hata);
+  }
+}
+
 // One "durum" call at a time; a request in between makes a new call as soon as it ends.
 async function durumu_al(nesil) {
   if (sayfa._suruyor) {
@@ -234,7 +252,8 @@ async function durumu_al(nesil) {
     return;
   }
   let bekle = 1000;
-  if (d && typeof d.saat === "string" && Array.isArray(d.vakitler)) {
+  if (durum_kaydi_mi(d)) {
+    sayfa.kopru_durumu = true;
     baglanti_goster("");
     try {
       durumu_ciz(d);
@@ -298,8 +317,9 @@ const KOPRU_SABRI_MS = 3000;
 document.addEventListener("DOMContentLoaded", () => {
   dugmeleri_bagla();
   gorunum_sec("bugun");
+  ilk_durumu_ciz();
   kopruyu_bekle(basla);
   setTimeout(() => {
-    if (!sayfa.durum) baglanti_goster(BAGLANTI_YOK);
+    if (!sayfa.kopru_durumu) baglanti_goster(BAGLANTI_YOK);
   }, KOPRU_SABRI_MS);
 });

@@ -7,7 +7,8 @@ Figures, for the whole program (telvaru and every process below it):
     software renderer in it (libLLVM, the DRI/gallium drivers, from /proc/PID/smaps), and the
     total;
   - time from a show request (a second start of telvaru) to the page's first drawn status,
-    from hidden (no window process) and within the grace period (window process still there),
+    from hidden (no window process) and within the grace period (window process still there);
+    from hidden also to the first frame with the start status the window was handed,
     each taken TEKRAR times (default 3), with the window program's time stamps (TELVARU_OLCUM)
     of the first show from hidden, relative to the request;
   - CPU time while hidden and while shown and idle (60 s each), as a share of one core.
@@ -218,10 +219,13 @@ def main():
         sonuc["gizli_pss_mb"] = round(sum(b["pss_kb"] for b in gizli) / 1024, 1)
         sonuc["gizli_cpu_yuzde"] = round(cpu_yuzde(program.pid, CPU_SN), 3)
 
-        gizliden, bekleme_icinde = [], []
+        gizliden, gizliden_ilk, bekleme_icinde = [], [], []
         for i in range(TEKRAR):
             sure, damgalar = goster_ve_olc(telvaru, ortam, cikti)
             gizliden.append(round(sure, 3))
+            # The start status the window was handed, drawn before the first answer (if any).
+            ilk = [t for ad, t in damgalar if ad == "ilk_durum_cizildi"]
+            gizliden_ilk.append(ilk[0] if ilk else None)
             if i == 0:
                 sonuc["gizliden_gosterme_damgalari"] = damgalar
                 time.sleep(max(0.0, 8 - sure))
@@ -236,6 +240,7 @@ def main():
                 bekleme_sonuna_kadar_gizle(program)
         sonuc["gizliden_gosterme_sn"] = gizliden
         sonuc["gizliden_gosterme_ortanca_sn"] = statistics.median(gizliden)
+        sonuc["gizliden_ilk_durum_sn"] = gizliden_ilk
         sonuc["bekleme_icinde_gosterme_sn"] = bekleme_icinde
         sonuc["bekleme_icinde_gosterme_ortanca_sn"] = statistics.median(bekleme_icinde)
 

@@ -5,7 +5,8 @@
 //                 socket closes;
 //   --ekranlar      prints the screens' sizes as one protocol line and ends;
 //   TELVARU_OTOMASYON=1 (and no --soket)   for tests only: WebKitWebDriver may drive the window,
-//                 standalone, without the program and without the bridge.
+//                 standalone, without the program and without the bridge; with --ilk-durum FILE
+//                 the page gets that status record at start, as from the program's "ac" line.
 // Every line is read and written by the protocol's typed code (ekran_protokolu.hpp), and every
 // GLib callback that runs our code has one boundary that logs what failed and lets the window go
 // on (sinirda, gorunum_gtk.hpp).
@@ -50,6 +51,7 @@ struct Durum {
   bool olcum_bekliyor = false;  // a show was asked and no status was drawn since
   bool durum_cizildi = false;   // the page has drawn a status record (it stays while hidden)
   std::set<long long> durum_cagrilari;  // ids of pending "durum" calls, for the measurement
+  bool ilk_durum_var = false;  // the first load has a start status to draw, for the measurement
 };
 
 Durum d;
@@ -116,6 +118,11 @@ std::string klasoru(const std::string& dosya) {
   return s;
 }
 
+gboolean ilk_cizildi(GtkWidget*, GdkFrameClock*, gpointer) {
+  olcum_yaz("ilk_durum_cizildi");
+  return G_SOURCE_REMOVE;
+}
+
 // A post of the page through the bridge: {"id": N, "cagri": [...]} (kopru_iletisi.hpp).
 void kopru_iletisi_isle(const std::string& metin) {
   auto okunan = telvaru::kopru_iletisi_oku(metin);
@@ -125,7 +132,15 @@ void kopru_iletisi_isle(const std::string& metin) {
     return;
   }
   auto& istek = std::get<telvaru::KopruIstegi>(okunan);
-  if (d.olcum) olcum_yaz("cagri");
+  if (d.olcum) {
+    olcum_yaz("cagri");
+    // The page draws the start status at DOMContentLoaded and makes its first calls in the same
+    // task: the next frame shows it.
+    if (d.ilk_durum_var && gtk_widget_get_visible(GTK_WIDGET(d.gorunum->ekran()))) {
+      gtk_widget_add_tick_callback(GTK_WIDGET(d.gorunum->gorunum()), ilk_cizildi, nullptr, nullptr);
+    }
+    d.ilk_durum_var = false;
+  }
   if (d.soket < 0) {
     d.gorunum->cevap_ver(istek.id, telvaru::baglanti_yok_cevabi());
     return;
@@ -171,9 +186,19 @@ gboolean cizildi(GtkWidget*, GdkFrameClock*, gpointer) {
   return G_SOURCE_REMOVE;
 }
 
+gboolean ekran_cizildi(GtkWidget*, GdkFrameClock*, gpointer) {
+  olcum_yaz("ekran_cizildi");
+  return G_SOURCE_REMOVE;
+}
+
 void yukleme_degisti(WebKitWebView*, WebKitLoadEvent olay, gpointer) {
   sinirda("sayfa yüklemesi", [&] {
+    if (d.olcum && olay == WEBKIT_LOAD_STARTED) olcum_yaz("yukleme_basladi");
+    if (d.olcum && olay == WEBKIT_LOAD_COMMITTED) {
+      olcum_yaz("yukleme_islendi");
+    }
     if (olay != WEBKIT_LOAD_FINISHED) return;
+    d.gorunum->ilk_durumu_birak();
     g_timeout_add_seconds(2, bellegi_birak, nullptr);
     if (d.olcum) olcum_yaz("sayfa_yuklendi");
   });
@@ -189,7 +214,9 @@ void ac(const telvaru::AcIletisi& j) {
   a.kopru_betigi = dosya_oku(j.kopru);
   if (a.kopru_betigi.empty()) std::fprintf(stderr, "telvaru-pencere: köprü betiği okunamadı\n");
   a.izinli_klasor = klasoru(j.sayfa);
+  if (d.olcum) a.damga = olcum_yaz;
   d.oturum = j.oturum;
+  d.ilk_durum_var = j.durum.is_object() && !a.kopru_betigi.empty();
   d.gorunum = std::make_unique<Gorunum>(std::move(a), kopru_iletisi, sayfa_coktu);
   d.gorunum->olustur();
   g_signal_connect(d.gorunum->ekran(), "delete-event", G_CALLBACK(kapat_istendi), nullptr);
@@ -230,6 +257,7 @@ void isle(const telvaru::Satir& satir) {
       // A page that has drawn a status shows it with the window's first frame; a fresh page
       // shows one with the first frame after its first status answer.
       olcum_yaz("goster");
+      gtk_widget_add_tick_callback(GTK_WIDGET(w), ekran_cizildi, nullptr, nullptr);
       if (d.durum_cizildi && !yeniden) {
         gtk_widget_add_tick_callback(GTK_WIDGET(d.gorunum->gorunum()), cizildi, nullptr, nullptr);
       } else {
@@ -287,6 +315,16 @@ std::string otomasyon_klasoru() {
   return std::string(TELVARU_KAYNAK_KLASORU) + "/arayuz";
 }
 
+// Automation: the start status the page draws before any bridge exists (--ilk-durum FILE, a JSON
+// object), as the program hands it over in the "ac" line.
+telvaru::Json otomasyon_ilk_durumu(const char* dosya) {
+  if (!dosya) return nullptr;
+  const auto j = telvaru::Json::parse(dosya_oku(dosya), nullptr, /*allow_exceptions=*/false);
+  if (j.is_object()) return j;
+  std::fprintf(stderr, "telvaru-pencere: ilk durum dosyası okunamadı: %s\n", dosya);
+  return nullptr;
+}
+
 WebKitWebView* otomasyon_gorunumu_ac() {
   if (!d.gorunum->gorunum()) {
     d.gorunum->olustur();
@@ -330,8 +368,10 @@ int main(int argc, char** argv) {
   g_setenv("MALLOC_ARENA_MAX", "2", FALSE);
   mallopt(M_ARENA_MAX, 2);
   bool monitor_sorusu = false;
+  const char* ilk_durum_dosyasi = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--ekranlar") == 0) monitor_sorusu = true;
+    if (std::strcmp(argv[i], "--ilk-durum") == 0 && i + 1 < argc) ilk_durum_dosyasi = argv[++i];
     if (std::strcmp(argv[i], "--soket") == 0 && i + 1 < argc) d.soket = std::atoi(argv[++i]);
   }
   if (monitor_sorusu) {
@@ -358,6 +398,7 @@ int main(int argc, char** argv) {
     GtkGorunumAyarlari a;
     a.izinli_klasor = otomasyon_klasoru();
     a.ac.gizli_mod = true;
+    a.ac.durum = otomasyon_ilk_durumu(ilk_durum_dosyasi);
     a.otomasyon = true;
     d.gorunum = std::make_unique<Gorunum>(std::move(a), kopru_iletisi);
     g_signal_connect(d.gorunum->baglam(), "automation-started", G_CALLBACK(otomasyon_basladi),

@@ -120,6 +120,7 @@ Gorunum::Gorunum(GtkGorunumAyarlari a, KopruIletisi k, SayfaCokmesi c)
     webkit_web_context_add_path_to_sandbox(_baglam, ayarlar.izinli_klasor.c_str(), TRUE);
   }
   if (ayarlar.otomasyon) webkit_web_context_set_automation_allowed(_baglam, TRUE);
+  if (ayarlar.damga) ayarlar.damga("baglam_hazir");
 }
 
 bool Gorunum::izinli(const char* uri) const {
@@ -228,9 +229,17 @@ void hafif_ayarlar(WebKitSettings* ayar) {
 void Gorunum::olustur() {
   WebKitUserContentManager* icerik = webkit_user_content_manager_new();
   _suzgec_kur(icerik);
+  if (ayarlar.damga) ayarlar.damga("suzgec_hazir");
+  // Both scripts go only into our own page.
+  const std::string desen = _izinli_onek + "*";
+  const char* izin[] = {desen.c_str(), nullptr};
+  const std::string durum = ilk_durum_betigi(ayarlar.ac.durum);
+  if (!durum.empty() && !_izinli_onek.empty()) {
+    _ilk_durum = webkit_user_script_new(durum.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, izin, nullptr);
+    webkit_user_content_manager_add_script(icerik, _ilk_durum);
+  }
   if (!ayarlar.kopru_betigi.empty() && !_izinli_onek.empty()) {
-    const std::string desen = _izinli_onek + "*";
-    const char* izin[] = {desen.c_str(), nullptr};
     WebKitUserScript* betik =
         webkit_user_script_new(ayarlar.kopru_betigi.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, izin, nullptr);
@@ -258,6 +267,7 @@ void Gorunum::olustur() {
   _gorunum = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", _baglam, "user-content-manager", icerik, "settings",
       ayar, "is-controlled-by-automation", ayarlar.otomasyon ? TRUE : FALSE, nullptr));
+  _icerik = icerik;
   g_object_unref(icerik);
   g_object_unref(ayar);
   const GdkRGBA arka = renk(ayarlar.ac.arka_renk);
@@ -265,6 +275,7 @@ void Gorunum::olustur() {
   g_signal_connect(_gorunum, "decide-policy", G_CALLBACK(politika_karari), this);
   g_signal_connect(_gorunum, "create", G_CALLBACK(yeni_pencere_istegi), this);
   g_signal_connect(_gorunum, "web-process-terminated", G_CALLBACK(web_sureci_bitti), this);
+  if (ayarlar.damga) ayarlar.damga("gorunum_hazir");
 
   _ekran = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(_ekran, ayarlar.ac.baslik.c_str());
@@ -302,7 +313,18 @@ void Gorunum::olustur() {
   gtk_container_add(GTK_CONTAINER(_ekran), GTK_WIDGET(_yigin));
   gtk_widget_show(GTK_WIDGET(_yigin));
 
-  _sayfayi_yukle();
+  if (ayarlar.damga) ayarlar.damga("ekran_hazir");
+  // Automation: the driver navigates itself, right after the view is made.
+  if (ayarlar.ac.sayfa.empty()) return _sayfayi_yukle();
+  // Loading the page launches WebKit's web and network processes, which holds this thread for a
+  // while: the program's lines read meanwhile (the show) go first, so the window is on screen with
+  // its background before the page is loaded into it.
+  g_idle_add(
+      [](gpointer g) {
+        sinirda("sayfanın yüklenmesi", [&] { static_cast<Gorunum*>(g)->_sayfayi_yukle(); });
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void Gorunum::_sayfayi_yukle() {
@@ -335,6 +357,13 @@ void Gorunum::yeniden_dene() {
   _vazgecildi = false;
   gtk_stack_set_visible_child_name(_yigin, "sayfa");
   _sayfayi_yukle();
+}
+
+void Gorunum::ilk_durumu_birak() {
+  if (!_ilk_durum) return;
+  webkit_user_content_manager_remove_script(_icerik, _ilk_durum);
+  webkit_user_script_unref(_ilk_durum);
+  _ilk_durum = nullptr;
 }
 
 void Gorunum::cevap_ver(long long id, const Json& cevap) {

@@ -26,6 +26,8 @@ struct GtkGorunumAyarlari {
   std::string kopru_betigi;   // the bridge script's source; empty: no bridge offered
   std::string izinli_klasor;  // the only folder whose pages the view may show
   bool otomasyon = false;
+  // Time stamps of the window's making for the measurement (TELVARU_OLCUM); none when null.
+  void (*damga)(const char* ne) = nullptr;
 };
 
 // The one boundary of every GLib callback that runs our code (the program's lines, the page's
@@ -56,11 +58,15 @@ class Gorunum {
   Gorunum& operator=(const Gorunum&) = delete;
 
   WebKitWebContext* baglam() const { return _baglam; }
-  // Creates the hidden window with its view and loads the page (when one is given).
+  // Creates the hidden window with its view; the page (when one is given) is loaded once the
+  // loop is idle, so the object must live as long as the loop runs.
   void olustur();
   GtkWindow* ekran() const { return _ekran; }
   WebKitWebView* gorunum() const { return _gorunum; }
 
+  // The page has loaded once: later loads (after the web process ended) get no start status, since
+  // it would be old by then; they wait for their first answer.
+  void ilk_durumu_birak();
   // Runs window.__telvaru_cevap(id, cevap) in the page.
   void cevap_ver(long long id, const Json& cevap);
   // Whether the view may show `uri`: a file inside the allowed folder, or about:blank.
@@ -85,6 +91,8 @@ class Gorunum {
   WebKitWebContext* _baglam = nullptr;
   GtkWindow* _ekran = nullptr;
   WebKitWebView* _gorunum = nullptr;
+  WebKitUserContentManager* _icerik = nullptr;  // owned by the view
+  WebKitUserScript* _ilk_durum = nullptr;       // the start status script until the first load
   GtkStack* _yigin = nullptr;  // the view, or the text shown once the window gave up
   std::string _izinli_onek;    // file URI of the allowed folder, ending in "/"
   CokmeSayaci _cokme;

@@ -154,7 +154,8 @@ TEST(ProgramIletisi, AcSatiriGeriOkunur) {
   DonguAyarlari d;
   d.depo = "/v/webview";
   d.hata_ayiklama = true;
-  std::string satir = ac_satiri(4, p, d, "/k/arayuz/kopru.js");
+  const Json durum{{"saat", "11:35"}, {"vakitler", Json::array({Json{{"ad", "Öğle"}}})}};
+  std::string satir = ac_satiri(4, p, d, "/k/arayuz/kopru.js", durum);
   satir.pop_back();
   const auto cozum = program_iletisi_coz(Satir{satir, false});
   ASSERT_TRUE(std::holds_alternative<ProgramIletisi>(cozum)) << std::get<std::string>(cozum);
@@ -168,6 +169,49 @@ TEST(ProgramIletisi, AcSatiriGeriOkunur) {
   EXPECT_FALSE(a.metin_secimi);
   EXPECT_EQ(a.depo, "/v/webview");
   EXPECT_TRUE(a.hata_ayiklama);
+  EXPECT_EQ(a.durum, durum);
+}
+
+// The start status rides in the "ac" line while the line fits the window's reading; a record too
+// large for it is left out (the page then waits for its first answer) rather than losing the line.
+TEST(ProgramIletisi, IlkDurumSatiraSigarsaGider) {
+  const EkranAyarlari p;
+  const DonguAyarlari d;
+  auto durum = [](std::size_t boy) {
+    return Json{{"saat", "11:35"}, {"v", std::string(boy, 'x')}};
+  };
+  const std::size_t ek = ac_satiri(1, p, d, "k.js", durum(0)).size() - 1;
+  struct Vaka {
+    Json durum;
+    bool gider;
+  };
+  const Vaka vakalar[] = {{durum(SATIR_SINIRI - ek), true}, {durum(SATIR_SINIRI - ek + 1), false},
+                          {durum(3 * SATIR_SINIRI), false}, {nullptr, false},
+                          {Json::array({1}), false},        {"durum", false}};
+  for (const auto& v : vakalar) {
+    const std::string yazilan = ac_satiri(1, p, d, "k.js", v.durum);
+    SatirBolucu bolucu;
+    bolucu.ekle(yazilan);
+    const auto satir = bolucu.al();
+    ASSERT_TRUE(satir && !satir->cok_uzun) << yazilan.size();
+    const auto cozum = program_iletisi_coz(*satir);
+    ASSERT_TRUE(std::holds_alternative<ProgramIletisi>(cozum)) << std::get<std::string>(cozum);
+    const auto& a = std::get<ProgramIletisi>(cozum).ac;
+    EXPECT_EQ(a.oturum, 1);
+    EXPECT_EQ(a.durum, v.gider ? v.durum : Json(nullptr)) << yazilan.size();
+  }
+}
+
+// The script that hands the start status to the page: a frozen, read-only property holding the
+// record exactly; nothing for anything but a record.
+TEST(ProgramIletisi, IlkDurumBetigi) {
+  EXPECT_EQ(ilk_durum_betigi(Json{{"saat", "11:35"}, {"konum", "Kars \"x\" </script>"}}),
+            "Object.defineProperty(window, \"__telvaru_ilk_durum\", {value: Object.freeze("
+            "{\"saat\":\"11:35\",\"konum\":\"Kars \\\"x\\\" </script>\"}), writable: false, "
+            "configurable: false});");
+  for (const Json& j : {Json(nullptr), Json::array(), Json("x"), Json(5)}) {
+    EXPECT_EQ(ilk_durum_betigi(j), "") << j.dump();
+  }
 }
 
 TEST(ProgramIletisi, BozukSatirlarTablosu) {
@@ -198,6 +242,11 @@ TEST(ProgramIletisi, BozukSatirlarTablosu) {
       {R"({"tur":"ac","baslik":["x"]})", std::nullopt, "açılış alanı geçersiz: baslik"},
       {R"({"tur":"ac","metin_secimi":1})", std::nullopt, "açılış alanı geçersiz: metin_secimi"},
       {R"({"tur":"ac","kopru":{}})", std::nullopt, "açılış alanı geçersiz: kopru"},
+      {R"({"tur":"ac","durum":null})", T::AC, ""},
+      {R"({"tur":"ac","durum":{"saat":"11:35"}})", T::AC, ""},
+      {R"({"tur":"ac","durum":"11:35"})", std::nullopt, "açılış alanı geçersiz: durum"},
+      {R"({"tur":"ac","durum":[{"saat":"11:35"}]})", std::nullopt, "açılış alanı geçersiz: durum"},
+      {R"({"tur":"ac","durum":0})", std::nullopt, "açılış alanı geçersiz: durum"},
       {R"({"tur":"cevap","id":3})", std::nullopt, "cevap yok"},
       {derin_cevap, std::nullopt, "çok derin"},
       {std::string(300000, '{'), std::nullopt, "çok derin"},

@@ -65,6 +65,19 @@ TEST(WebView2Yuvalari, ResmiBaslikIleAyni) {
       {"WebResourceRequest::get_Uri", yuva(&ICoreWebView2WebResourceRequest::get_Uri), 3},
       {"WebResourceRequestedEventHandler::Invoke",
        yuva(&ICoreWebView2WebResourceRequestedEventHandler::Invoke), 3},
+      {"ICoreWebView2::remove_WindowCloseRequested",
+       yuva(&ICoreWebView2::remove_WindowCloseRequested), 60},
+      {"ICoreWebView2_2::get_Environment", yuva(&ICoreWebView2_2::get_Environment), 67},
+      {"ICoreWebView2_3::TrySuspend", yuva(&ICoreWebView2_3::TrySuspend), 68},
+      {"ICoreWebView2_8::get_IsDocumentPlayingAudio",
+       yuva(&ICoreWebView2_8::get_IsDocumentPlayingAudio), 87},
+      {"ICoreWebView2_13::get_Profile", yuva(&ICoreWebView2_13::get_Profile), 105},
+      {"ICoreWebView2_18::remove_LaunchingExternalUriScheme",
+       yuva(&ICoreWebView2_18::remove_LaunchingExternalUriScheme), 118},
+      {"ICoreWebView2_19::get_MemoryUsageTargetLevel",
+       yuva(&ICoreWebView2_19::get_MemoryUsageTargetLevel), 119},
+      {"ICoreWebView2_19::put_MemoryUsageTargetLevel",
+       yuva(&ICoreWebView2_19::put_MemoryUsageTargetLevel), 120},
       {"Settings::put_IsScriptEnabled", yuva(&ICoreWebView2Settings::put_IsScriptEnabled), 4},
       {"Settings::put_AreDevToolsEnabled", yuva(&ICoreWebView2Settings::put_AreDevToolsEnabled),
        12},
@@ -101,6 +114,9 @@ TEST(WebView2Yuvalari, ResmiBaslikIleAyni) {
   EXPECT_EQ(SAYFA_SURECI_BITTI, 1);
   EXPECT_EQ(SAYFA_SURECI_YANITSIZ, 2);
   EXPECT_EQ(KAYNAK_BAGLAMI_HEPSI, 0);  // COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL
+  // COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_NORMAL and _LOW.
+  EXPECT_EQ(BELLEK_NORMAL, 0);
+  EXPECT_EQ(BELLEK_DUSUK, 1);
   // The reading itself: IUnknown's AddRef and Release are slots 1 and 2.
   EXPECT_EQ(yuva(&IUnknown::AddRef), 1);
   EXPECT_EQ(yuva(&IUnknown::Release), 2);
@@ -123,6 +139,7 @@ TEST(WebView2Kimlikleri, YayimlanmisBaslikIleAyni) {
       {IID_ICoreWebView2Environment, "b96d755e-0319-4e92-a296-23436f46a1fc"},
       {IID_ICoreWebView2Controller, "4d00c0d1-9434-4eb6-8078-8697a560334f"},
       {IID_ICoreWebView2, "76eceacb-0462-4d94-ac83-423a6793775e"},
+      {IID_ICoreWebView2_19, "6921f954-79b0-437f-a997-c85811897c68"},
       {IID_ICoreWebView2Settings, "e562e4f0-d7fa-43ac-8d71-c05150499f00"},
       {IID_Ortam_Bitti, "4e8a3389-c9d8-4bd2-b6b5-124fee6cc14d"},
       {IID_Denetci_Bitti, "6c4819f3-c9b7-4260-8127-c9f5bde7f68c"},

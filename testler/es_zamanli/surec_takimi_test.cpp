@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <future>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace telvaru {
@@ -220,7 +222,40 @@ TEST_F(SurecTakimiTesti, GizliBaslangictaSurecYok) {
   EXPECT_EQ(satirlar[0]["kopru"], "/kaynak/arayuz/kopru.js");
   EXPECT_EQ(satirlar[0]["depo"], "/veri/webview");
   EXPECT_EQ(satirlar[0]["genislik"], 1080);
+  EXPECT_EQ(satirlar[0]["durum"], (Json{{"saat", "08:00"}})) << "the status at the start";
   EXPECT_EQ(satirlar[1]["tur"], "goster");
+}
+
+// The "ac" line carries the bridge's status record of the moment the process starts (each new
+// process the current one); no record when the bridge has none or fails.
+TEST_F(SurecTakimiTesti, AcSatiriBaslangicDurumunuTasir) {
+  bekleme = 50ms;
+  SetUp();
+  auto saat = std::make_shared<std::atomic<int>>(8);
+  ac(false, [saat](std::string_view islem, const Json&) -> std::optional<Json> {
+    if (islem != "durum") return std::nullopt;
+    const int s = saat->load();
+    if (s == 9) throw std::runtime_error("çekirdek yok");
+    if (s == 10) return Json{{"ok", false}, {"mesaj", "Beklenmeyen bir hata oluştu."}};
+    return Json{{"saat", std::to_string(s) + ":00"}};
+  });
+  const Json beklenen[] = {Json{{"saat", "8:00"}}, nullptr, nullptr, Json{{"saat", "11:00"}}};
+  for (std::size_t i = 0; i < std::size(beklenen); ++i) {
+    auto k = kanal(i);
+    ASSERT_TRUE(k && k->tur_bekle("goster")) << i;
+    const Json ac_satiri = k->satirlar().at(0);
+    EXPECT_EQ(ac_satiri["tur"], "ac");
+    EXPECT_EQ(ac_satiri.contains("durum"), !beklenen[i].is_null()) << i;
+    if (!beklenen[i].is_null()) {
+      EXPECT_EQ(ac_satiri["durum"], beklenen[i]) << i;
+    }
+    // Hidden past the grace period: the process ends and the next show starts a new one.
+    saat->store(9 + static_cast<int>(i));
+    ekran->gizle();
+    for (int j = 0; j < 2000 && !k->bitirildi_mi(); ++j) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(k->bitirildi_mi()) << "the grace period did not end process " << i;
+    ekran->goster();
+  }
 }
 
 TEST_F(SurecTakimiTesti, GorunurBaslangicSureciHemenAcar) {

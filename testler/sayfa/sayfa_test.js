@@ -669,3 +669,42 @@ _test("ekran görüntüleri: her kayıt iki pencere boyunda", { timeout: 180000 
     await o.boyut(360, 560);
   }
 });
+
+// telvaru-pencere hands the page the status record of the window's start at document start: the
+// page draws it before any bridge exists, then asks the bridge and draws the answer over it.
+test("pencerenin verdiği ilk durum köprüden önce çizilir, köprünün cevabı onun yerini alır", async (t) => {
+  if (!process.env.TELVARU_PENCERE) {
+    t.skip("ilk durumu yalnız telvaru-pencere verir");
+    return;
+  }
+  const klasor = fs.mkdtempSync(path.join(require("os").tmpdir(), "telvaru-ilk-durum-"));
+  const ilk = structuredClone(DURUMLAR.normal);
+  ilk.saat = "06:10";
+  ilk.konum = "Kars";
+  const dosya = path.join(klasor, "durum.json");
+  fs.writeFileSync(dosya, JSON.stringify(ilk));
+  const io = await Oturum.ac(["--ilk-durum", dosya]);
+  try {
+    await io.boyut(360, 560);
+    await io.yukle();
+    assert.deepEqual(
+      await io.d.executeScript(
+        `const d = Object.getOwnPropertyDescriptor(window, "__telvaru_ilk_durum");
+         return [typeof window.telvaru, document.getElementById("saat").textContent,
+                 document.getElementById("konum").textContent, d.writable, d.configurable];`,
+      ),
+      ["undefined", "06:10", "Kars", false, false],
+      "ilk durum, köprü yokken yükleme biterken çizilmiş olmalı",
+    );
+    // Without a bridge the connection message still comes: the start status is no answer.
+    await io.bekle(bant_metni_mi("Programla bağlantı kurulamadı."), "bağlantı mesajı çıkmadı", 10000);
+    await io.kopru_kur(DURUMLAR.normal, CEVAPLAR);
+    await io.bekle("return document.getElementById('saat').textContent === '11:35'", "köprünün durumu çizilmedi");
+    assert.equal(await io.metin("#konum"), "İstanbul");
+    assert.equal(await io.gorunur_mu("#baglanti"), false);
+    assert.ok((await io.cagrilar()).some((c) => c[0] === "durum"), "sayfa durumu köprüden de istemeli");
+  } finally {
+    await io.kapat();
+    fs.rmSync(klasor, { recursive: true, force: true });
+  }
+});

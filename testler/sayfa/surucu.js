@@ -69,7 +69,8 @@ async function _hazir_bekle(adres, surec, ms) {
 }
 
 class Oturum {
-  static async ac() {
+  // `ek_argumanlar`: further arguments of telvaru-pencere for this session (e.g. --ilk-durum FILE).
+  static async ac(ek_argumanlar = []) {
     const o = new Oturum();
     o.pencere = process.env.TELVARU_PENCERE || "";
     o.cerceveli = !o.pencere; // MiniBrowser's toolbar allows no narrow window: test inside a frame
@@ -89,7 +90,10 @@ class Oturum {
     await _hazir_bekle(adres, o.surec, 15000);
     const yetenekler = new Capabilities();
     const secenek = o.pencere
-      ? { binary: o.pencere, args: _argumanlar(process.env.TELVARU_PENCERE_ARGS, ["--automation"]) }
+      ? {
+          binary: o.pencere,
+          args: [..._argumanlar(process.env.TELVARU_PENCERE_ARGS, ["--automation"]), ...ek_argumanlar],
+        }
       : {
           binary: process.env.TELVARU_TARAYICI || _minibrowser(),
           args: _argumanlar(process.env.TELVARU_TARAYICI_ARGS, ["--automation"]),

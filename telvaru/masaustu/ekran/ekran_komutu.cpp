@@ -75,6 +75,10 @@ AcIletisi ac_oku(const Json& j) {
   metin_al(j, "depo", a.depo);
   mantiksal_al(j, "hata_ayiklama", a.hata_ayiklama);
   metin_al(j, "simge", a.simge);
+  if (const auto durum = j.find("durum"); durum != j.end()) {
+    if (!durum->is_object() && !durum->is_null()) throw AlanHatasi{"durum"};
+    a.durum = *durum;
+  }
   return a;
 }
 
@@ -139,6 +143,14 @@ void boyutu_sigdir(AcIletisi& ac, const std::vector<Monitor>& monitorler) {
   if (yukseklik > 0) ac.yukseklik = std::min(ac.yukseklik, yukseklik);
   ac.en_az_genislik = std::min(ac.en_az_genislik, ac.genislik);
   ac.en_az_yukseklik = std::min(ac.en_az_yukseklik, ac.yukseklik);
+}
+
+std::string ilk_durum_betigi(const Json& durum) {
+  if (!durum.is_object()) return {};
+  // JSON is a JavaScript expression; the record is frozen and the property can be neither
+  // written nor removed.
+  return "Object.defineProperty(window, \"__telvaru_ilk_durum\", {value: Object.freeze(" +
+         json_tek_satir(durum) + "), writable: false, configurable: false});";
 }
 
 std::string hazir_satiri(long long oturum, const std::vector<Monitor>& monitorler) {

@@ -221,6 +221,11 @@ class MacKatmani final : public GorunumKatmani {
     // A small local page without media: nothing plays by itself or goes to AirPlay.
     ayar.mediaTypesRequiringUserActionForPlayback = WKAudiovisualMediaTypeAll;
     ayar.allowsAirPlayForMediaPlayback = NO;
+    // A view that is not in a window suspends its work fully: the documented default since
+    // macOS 14, set so that it stays the policy here.
+    if (@available(macOS 14.0, *)) {
+      ayar.preferences.inactiveSchedulingPolicy = WKInactiveSchedulingPolicySuspend;
+    }
     if (a.hata_ayiklama)
       [ayar.preferences setValue:[NSNumber numberWithBool:YES] forKey:@"developerExtrasEnabled"];
     WKUserContentController* icerik = [[WKUserContentController alloc] init];

@@ -111,7 +111,7 @@ std::string cevap_satiri(long long id, const Json& cevap) {
 std::string komut_satiri(std::string_view tur) { return json_tek_satir(Json{{"tur", tur}}) + "\n"; }
 
 std::string ac_satiri(long long oturum, const EkranAyarlari& p, const DonguAyarlari& d,
-                      const std::filesystem::path& kopru_betigi) {
+                      const std::filesystem::path& kopru_betigi, const Json& durum) {
   Json j{{"tur", "ac"},
          {"oturum", oturum},
          {"baslik", p.baslik},
@@ -127,6 +127,14 @@ std::string ac_satiri(long long oturum, const EkranAyarlari& p, const DonguAyarl
          {"depo", d.depo.string()},
          {"hata_ayiklama", d.hata_ayiklama},
          {"simge", d.simge.string()}};
+  if (durum.is_object()) {
+    j["durum"] = durum;
+    std::string satir = json_tek_satir(j);
+    // The window process drops a line past SATIR_SINIRI unread; without the record the page
+    // only waits for its first answer.
+    if (satir.size() <= SATIR_SINIRI) return satir + "\n";
+    j.erase("durum");
+  }
   return json_tek_satir(j) + "\n";
 }
 

@@ -8,7 +8,8 @@
 //                       {"tur":"sayfa_coktu","vazgecildi":false}            the page's process
 //                                     ended: reloaded, or (true) given up until the next show
 //                       {"tur":"ekranlar","ekranlar":[[w,h],...]}           answer of --ekranlar
-//   program -> window   {"tur":"ac","oturum":N, ...window and loop parameters...}
+//   program -> window   {"tur":"ac","oturum":N, ...window and loop parameters...,
+//                        "durum":{...}}               the status record the page draws first
 //                       {"tur":"goster"} {"tur":"gizle"} {"tur":"kucult"} {"tur":"onar"}
 //                       {"tur":"kapat"}                                     end the process
 //                       {"tur":"cevap","id":N,"cevap":{...}}                a call's answer
@@ -75,6 +76,9 @@ struct AcIletisi {
   std::string depo;  // the web view's storage folder; unused with gizli_mod
   bool hata_ayiklama = false;
   std::string simge;  // the window's icon file
+  // The status record ("durum" answer) at the window's start, drawn by the page before its first
+  // call is answered; null when there is none. Anything but an object or null refuses the line.
+  Json durum;
 };
 
 // The window's size fitted to the screens: no side larger than the largest screen's, the least
@@ -95,6 +99,11 @@ struct ProgramIletisi {
 // no more of the library than it reads with.
 std::variant<ProgramIletisi, std::string> program_iletisi_coz(const Satir& satir);
 
+// The script that hands the status record `durum` to the page at document start, before the
+// page's own scripts: a read-only window.__telvaru_ilk_durum that the page draws before its first
+// "durum" answer. Empty when `durum` is no object (ekran_komutu.cpp).
+std::string ilk_durum_betigi(const Json& durum);
+
 // The window process's lines to the program (ekran_komutu.cpp), each a whole line ending in "\n".
 std::string hazir_satiri(long long oturum, const std::vector<Monitor>& monitorler);
 std::string cagri_satiri(long long id, const Json& cagri);
@@ -108,8 +117,10 @@ std::string cevap_satiri(long long id, const Json& cevap);
 // A control line without parameters: "goster", "gizle", "kucult", "onar", "kapat".
 std::string komut_satiri(std::string_view tur);
 // The first line to a new window process: its session number and everything it creates the
-// window and runs its loop with. `kopru_betigi`: the bridge script injected into the page.
+// window and runs its loop with. `kopru_betigi`: the bridge script injected into the page;
+// `durum`: the status record the page draws first (an object, or null for none). A record that
+// would make the line longer than the window process reads (SATIR_SINIRI) is left out.
 std::string ac_satiri(long long oturum, const EkranAyarlari& ekran, const DonguAyarlari& dongu,
-                      const std::filesystem::path& kopru_betigi);
+                      const std::filesystem::path& kopru_betigi, const Json& durum = nullptr);
 
 }  // namespace telvaru

@@ -285,7 +285,10 @@ class WinEkran final : public Ekran {
         return 0;
       }
       case WM_SIZE:
-        if (_gorunum) _gorunum->boyutla();
+        if (_gorunum) {
+          _gorunum->boyutla();
+          _gorunum->kucultuldu(w == SIZE_MINIMIZED);
+        }
         _yaziyi_yerlestir();
         return 0;
       case WM_CTLCOLORSTATIC:

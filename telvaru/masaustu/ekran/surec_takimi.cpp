@@ -19,6 +19,20 @@ namespace {
 
 constexpr std::chrono::milliseconds SUREC_BITIS_SURESI{3000};
 
+// The status record the page draws before its first call is answered: the bridge's "durum"
+// answer, read from the core's stores without waiting. Null when there is no bridge, the answer is
+// no status record or the call fails; the page then waits for its own first answer.
+Json ilk_durum(const KopruCagrisi& kopru) {
+  if (!kopru) return nullptr;
+  try {
+    auto cevap = kopru("durum", Json::array());
+    if (cevap && cevap->is_object() && cevap->contains("saat")) return std::move(*cevap);
+  } catch (const std::exception&) {
+    // The page asks for the status itself at once; a failure here only costs the early drawing.
+  }
+  return nullptr;
+}
+
 class SurecEkrani final : public Ekran {
  public:
   explicit SurecEkrani(SurecTakimi& t) : _t(t) {}
@@ -261,7 +275,9 @@ bool SurecTakimi::_surec_ac() {
     ++_baslatilan;
     _surec_var = true;
   }
-  if (!_surec->kanal->yaz(ac_satiri(_surec->oturum, ekran, *_dongu, _a.kopru_betigi))) {
+  // The process sets up its toolkit meanwhile: the status record costs the show no time.
+  const Json durum = ilk_durum(ekran.kopru);
+  if (!_surec->kanal->yaz(ac_satiri(_surec->oturum, ekran, *_dongu, _a.kopru_betigi, durum))) {
     _surec_bitir();
     return false;
   }

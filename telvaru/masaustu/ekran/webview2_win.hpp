@@ -93,6 +93,8 @@ inline constexpr IID IID_ICoreWebView2Controller = {
     0x4d00c0d1, 0x9434, 0x4eb6, {0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f}};
 inline constexpr IID IID_ICoreWebView2 = {
     0x76eceacb, 0x0462, 0x4d94, {0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e}};
+inline constexpr IID IID_ICoreWebView2_19 = {
+    0x6921f954, 0x79b0, 0x437f, {0xa9, 0x97, 0xc8, 0x58, 0x11, 0x89, 0x7c, 0x68}};
 inline constexpr IID IID_ICoreWebView2Settings = {
     0xe562e4f0, 0xd7fa, 0x43ac, {0x8d, 0x71, 0xc0, 0x51, 0x50, 0x49, 0x9f, 0x00}};
 inline constexpr IID IID_ICoreWebView2WebMessageReceivedEventArgs = {
@@ -256,6 +258,116 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(Jeton) = 0;
   // `baglam`: COREWEBVIEW2_WEB_RESOURCE_CONTEXT (KAYNAK_BAGLAMI_HEPSI).
   virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR adres, int baglam) = 0;
+  virtual HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(LPCWSTR, int) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(Jeton) = 0;
+};
+
+// The extensions of ICoreWebView2 up to _19, each adding its methods after its parent's in the
+// released header's order. Only _19's memory target is called; the rest hold their slots.
+struct ICoreWebView2_2 : ICoreWebView2 {
+  virtual HRESULT STDMETHODCALLTYPE add_WebResourceResponseReceived(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_WebResourceResponseReceived(Jeton) = 0;
+  virtual HRESULT STDMETHODCALLTYPE NavigateWithWebResourceRequest(IUnknown*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_DOMContentLoaded(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_DOMContentLoaded(Jeton) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_CookieManager(IUnknown**) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Environment(ICoreWebView2Environment**) = 0;
+};
+struct ICoreWebView2_3 : ICoreWebView2_2 {
+  virtual HRESULT STDMETHODCALLTYPE TrySuspend(IUnknown*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Resume() = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsSuspended(BOOL*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, int) = 0;
+  virtual HRESULT STDMETHODCALLTYPE ClearVirtualHostNameToFolderMapping(LPCWSTR) = 0;
+};
+struct ICoreWebView2_4 : ICoreWebView2_3 {
+  virtual HRESULT STDMETHODCALLTYPE add_FrameCreated(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_FrameCreated(Jeton) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_DownloadStarting(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_DownloadStarting(Jeton) = 0;
+};
+struct ICoreWebView2_5 : ICoreWebView2_4 {
+  virtual HRESULT STDMETHODCALLTYPE add_ClientCertificateRequested(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_ClientCertificateRequested(Jeton) = 0;
+};
+struct ICoreWebView2_6 : ICoreWebView2_5 {
+  virtual HRESULT STDMETHODCALLTYPE OpenTaskManagerWindow() = 0;
+};
+struct ICoreWebView2_7 : ICoreWebView2_6 {
+  virtual HRESULT STDMETHODCALLTYPE PrintToPdf(LPCWSTR, IUnknown*, IUnknown*) = 0;
+};
+struct ICoreWebView2_8 : ICoreWebView2_7 {
+  virtual HRESULT STDMETHODCALLTYPE add_IsMutedChanged(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_IsMutedChanged(Jeton) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsMuted(BOOL*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IsMuted(BOOL) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_IsDocumentPlayingAudioChanged(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_IsDocumentPlayingAudioChanged(Jeton) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsDocumentPlayingAudio(BOOL*) = 0;
+};
+struct ICoreWebView2_9 : ICoreWebView2_8 {
+  virtual HRESULT STDMETHODCALLTYPE add_IsDefaultDownloadDialogOpenChanged(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_IsDefaultDownloadDialogOpenChanged(Jeton) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsDefaultDownloadDialogOpen(BOOL*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OpenDefaultDownloadDialog() = 0;
+  virtual HRESULT STDMETHODCALLTYPE CloseDefaultDownloadDialog() = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_DefaultDownloadDialogCornerAlignment(int*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_DefaultDownloadDialogCornerAlignment(int) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_DefaultDownloadDialogMargin(POINT*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_DefaultDownloadDialogMargin(POINT) = 0;
+};
+struct ICoreWebView2_10 : ICoreWebView2_9 {
+  virtual HRESULT STDMETHODCALLTYPE add_BasicAuthenticationRequested(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_BasicAuthenticationRequested(Jeton) = 0;
+};
+struct ICoreWebView2_11 : ICoreWebView2_10 {
+  virtual HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethodForSession(LPCWSTR, LPCWSTR, LPCWSTR,
+                                                                         IUnknown*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_ContextMenuRequested(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_ContextMenuRequested(Jeton) = 0;
+};
+struct ICoreWebView2_12 : ICoreWebView2_11 {
+  virtual HRESULT STDMETHODCALLTYPE add_StatusBarTextChanged(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_StatusBarTextChanged(Jeton) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_StatusBarText(LPWSTR*) = 0;
+};
+struct ICoreWebView2_13 : ICoreWebView2_12 {
+  virtual HRESULT STDMETHODCALLTYPE get_Profile(IUnknown**) = 0;
+};
+struct ICoreWebView2_14 : ICoreWebView2_13 {
+  virtual HRESULT STDMETHODCALLTYPE add_ServerCertificateErrorDetected(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_ServerCertificateErrorDetected(Jeton) = 0;
+  virtual HRESULT STDMETHODCALLTYPE ClearServerCertificateErrorActions(IUnknown*) = 0;
+};
+struct ICoreWebView2_15 : ICoreWebView2_14 {
+  virtual HRESULT STDMETHODCALLTYPE add_FaviconChanged(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_FaviconChanged(Jeton) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_FaviconUri(LPWSTR*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetFavicon(int, IUnknown*) = 0;
+};
+struct ICoreWebView2_16 : ICoreWebView2_15 {
+  virtual HRESULT STDMETHODCALLTYPE Print(IUnknown*, IUnknown*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE ShowPrintUI(int) = 0;
+  virtual HRESULT STDMETHODCALLTYPE PrintToPdfStream(IUnknown*, IUnknown*) = 0;
+};
+struct ICoreWebView2_17 : ICoreWebView2_16 {
+  virtual HRESULT STDMETHODCALLTYPE PostSharedBufferToScript(IUnknown*, int, LPCWSTR) = 0;
+};
+struct ICoreWebView2_18 : ICoreWebView2_17 {
+  virtual HRESULT STDMETHODCALLTYPE add_LaunchingExternalUriScheme(IUnknown*, Jeton*) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_LaunchingExternalUriScheme(Jeton) = 0;
+};
+
+// COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL
+enum BellekHedefi : int {
+  BELLEK_NORMAL = 0,
+  BELLEK_DUSUK = 1,  // LOW: an inactive view gives memory back; its scripts go on running
+};
+
+struct ICoreWebView2_19 : ICoreWebView2_18 {
+  virtual HRESULT STDMETHODCALLTYPE get_MemoryUsageTargetLevel(int* hedef) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_MemoryUsageTargetLevel(int hedef) = 0;  // BellekHedefi
 };
 
 struct ICoreWebView2WebMessageReceivedEventArgs : IUnknown {

@@ -163,7 +163,8 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
   unsigned nesil = 0;  // raised by every close: creations of an earlier one close themselves
   bool yolda = false;  // a creation is on its way
   bool bildirildi = false;
-  CokmeSayaci cokme;  // failures of the page's processes, kept across shows
+  bool kucuk = false;  // the window is minimised
+  CokmeSayaci cokme;   // failures of the page's processes, kept across shows
 
   void log(const std::string& satir) {
     if (a.log) a.log(satir);
@@ -387,6 +388,7 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
     coktu->Release();
     boyutla();
     denetci->put_IsVisible(TRUE);
+    if (kucuk) bellek_hedefi_ver();  // made while minimised (a show minimised)
     // The page is opened once the bridge script is in place for it.
     auto* eklendi =
         isleyici<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT,
@@ -435,6 +437,18 @@ struct Gorunum::Ic : std::enable_shared_from_this<Gorunum::Ic> {
     RECT alan{};
     if (::GetClientRect(a.ekran, &alan)) denetci->put_Bounds(alan);
   }
+
+  // The view's memory target: low while the window is minimised (the page's scripts go on), normal
+  // again when it is restored. A runtime older than ICoreWebView2_19 keeps its own level.
+  void bellek_hedefi_ver() {
+    if (!gorunum) return;
+    Com<ICoreWebView2_19> g;
+    if (FAILED(gorunum->QueryInterface(IID_ICoreWebView2_19, reinterpret_cast<void**>(g.yer()))) ||
+        !g) {
+      return;
+    }
+    g->put_MemoryUsageTargetLevel(kucuk ? BELLEK_DUSUK : BELLEK_NORMAL);
+  }
 };
 
 Gorunum::Gorunum(WebViewAyarlari ayarlar) : _ic(std::make_shared<Ic>()) {
@@ -457,6 +471,12 @@ bool Gorunum::calisma_ortami_var() const {
 void Gorunum::ac() { _ic->ac(); }
 void Gorunum::kapat() { _ic->kapat(); }
 void Gorunum::boyutla() { _ic->boyutla(); }
+
+void Gorunum::kucultuldu(bool kucuk) {
+  if (_ic->kucuk == kucuk) return;
+  _ic->kucuk = kucuk;
+  _ic->bellek_hedefi_ver();
+}
 
 void Gorunum::gonder(const std::string& json) {
   if (_ic->gorunum) _ic->gorunum->PostWebMessageAsJson(genis(json).c_str());

@@ -50,6 +50,9 @@ class Gorunum {
   void kapat();
   // Fits the view to the window's client area.
   void boyutla();
+  // The window was minimised (true) or restored: the view's memory target follows, low while
+  // minimised. (A hidden window has no view: `kapat` ends its browser processes.)
+  void kucultuldu(bool kucuk);
   // Sends a JSON text to the page's message listener; dropped while no page is there.
   void gonder(const std::string& json);
 

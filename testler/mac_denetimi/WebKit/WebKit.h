@@ -21,8 +21,15 @@ typedef NS_ENUM(NSInteger, WKUserScriptInjectionTime) {
 + (WKWebsiteDataStore*)nonPersistentDataStore;
 @end
 
+typedef NS_ENUM(NSInteger, WKInactiveSchedulingPolicy) {
+  WKInactiveSchedulingPolicySuspend,
+  WKInactiveSchedulingPolicyThrottle,
+  WKInactiveSchedulingPolicyNone,
+};
+
 @interface WKPreferences : NSObject
 @property(nonatomic) BOOL javaScriptCanOpenWindowsAutomatically;
+@property(nonatomic) WKInactiveSchedulingPolicy inactiveSchedulingPolicy;
 @end
 
 @interface WKFrameInfo : NSObject
