@@ -114,13 +114,21 @@ IstekSonucu Kilit::digerini_goster() const {
   // connection is closed here first, so the running copy's abortive close cannot drop the answer.
   const auto yanit_sonu = Saat::now() + YANIT_SURESI;
   std::string gelen;
+  bool kapandi = false;  // the other side closed (or reset) the connection
   while (gelen.size() < EN_COK_OKUMA && gelen.find('\n') == std::string::npos) {
     if (soket::bekle(baglanti, nullptr, kalan(yanit_sonu)) != soket::Bekleme::hazir) break;
     std::optional<std::string> parca = soket::oku(baglanti, EN_COK_OKUMA - gelen.size());
-    if (!parca || parca->empty()) break;
+    if (!parca || parca->empty()) {
+      kapandi = true;
+      break;
+    }
     gelen += *parca;
   }
-  return gelen.starts_with(YANIT) ? IstekSonucu::iletildi : IstekSonucu::yabanci;
+  if (gelen.starts_with(YANIT)) return IstekSonucu::iletildi;
+  // A copy of an earlier version reads the request and closes without a word: a close with
+  // nothing said is such a copy. A listener that says something else, or holds the connection
+  // open past the time-out, is not Telvaru.
+  return gelen.empty() && kapandi ? IstekSonucu::iletildi : IstekSonucu::yabanci;
 }
 
 void Kilit::birak() noexcept {

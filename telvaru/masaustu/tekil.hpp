@@ -30,7 +30,7 @@ inline constexpr std::chrono::milliseconds YANIT_SURESI{3000};
 
 // What became of a later copy's show request.
 enum class IstekSonucu {
-  iletildi,     // a running copy of Telvaru took it and answered
+  iletildi,     // a running copy of Telvaru took it (and answered, or closed without a word)
   yabanci,      // something holds the port but did not answer as Telvaru
   ulasilamadi,  // nothing could be reached (refused, time-out, reset before sending)
 };
@@ -75,9 +75,9 @@ class Kilit {
   // starts the listener thread. True if this copy holds the lock now (also when it already did).
   bool al();
   // Sends the show request to whoever holds the port (connecting and sending within 2 seconds
-  // each) and waits up to YANIT_SURESI for YANIT: iletildi when it came, yabanci when the
-  // listener answered something else, closed or stayed silent, ulasilamadi when the request could
-  // not be sent.
+  // each) and waits up to YANIT_SURESI for YANIT: iletildi when it came or when the listener
+  // closed without a word (a copy of an earlier version, which does not answer), yabanci when it
+  // answered something else or stayed silent, ulasilamadi when the request could not be sent.
   IstekSonucu digerini_goster() const;
   // Releases the lock: wakes the listener, joins it and closes the listening socket, so the port
   // is free when this returns. Safe when the lock is not held; never fails. It does not wait for a

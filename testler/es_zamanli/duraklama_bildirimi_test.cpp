@@ -8,11 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace telvaru::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 // An icon that records its notices (from the scheduler thread) instead of showing them.
 class KayitciTepsi : public Tepsi {
@@ -42,6 +47,11 @@ class DuraklamaBildirimiTest : public CekirdekDuzenegi {
         .bildir = [this](const std::string& b, const std::string& m) { tepsi.bildir(b, m); },
         .ekran_gorunur = [this] { return ekran_gorunur.load(); },
     });
+  }
+  // Waits until `kosul` holds: a command can take more than one pass of the scheduler.
+  static bool bekle_ki(const std::function<bool()>& kosul) {
+    for (int i = 0; i < 2000 && !kosul(); ++i) std::this_thread::sleep_for(10ms);
+    return kosul();
   }
   KayitciTepsi tepsi;
   std::atomic<bool> ekran_gorunur{false};
@@ -86,16 +96,17 @@ TEST_F(DuraklamaBildirimiTest, TestPenceresiYalnizcaEkranGizliykenBildirilir) {
   bagla();
   ekran_gorunur = true;
   adim(an(3, 0));
-  ardindan([&] { c->zamanlayici().komut(Komut::test); });
-  ASSERT_TRUE(aktif() && aktif()->test);
+  c->zamanlayici().komut(Komut::test);
+  ASSERT_TRUE(bekle_ki([&] { return aktif() && aktif()->test; }));
   EXPECT_TRUE(tepsi.bildirimler().empty());
   adim(an(3, 0, 15));
   ASSERT_FALSE(aktif());
 
   // Started while the window is hidden (the console, another client): the notice goes.
   ekran_gorunur = false;
-  ardindan([&] { c->zamanlayici().komut(Komut::test); });
-  ASSERT_TRUE(aktif() && aktif()->test);
+  c->zamanlayici().komut(Komut::test);
+  ASSERT_TRUE(bekle_ki([&] { return aktif() && aktif()->test; }));
+  ASSERT_TRUE(bekle_ki([&] { return !tepsi.bildirimler().empty(); }));
   EXPECT_EQ(tepsi.bildirimler(),
             (Bildirimler{{"Test", "Müzik durduruldu; 03:00'te kaldığı yerden devam edecek."}}));
 }
@@ -104,9 +115,11 @@ TEST_F(DuraklamaBildirimiTest, SimgeSonradanGelinceSurenPencereBildirilir) {
   kur();
   adim(an(13, 12));
   ASSERT_TRUE(aktif());
+  // The hand-over asks for a tick of its own, which tells the window that is already open.
   bagla();
   const Bildirimler beklenen{
       {"Öğle vakti", "Müzik durduruldu; 13:17'de kaldığı yerden devam edecek."}};
+  ASSERT_TRUE(bekle_ki([&] { return !tepsi.bildirimler().empty(); }));
   EXPECT_EQ(tepsi.bildirimler(), beklenen);
   adim(an(13, 13));
   EXPECT_EQ(tepsi.bildirimler(), beklenen);

@@ -319,7 +319,7 @@ enum class Isgal {
   kabul_etmez,   // listens but never accepts (the system completes the connection)
   susar,         // accepts, reads and keeps the connection open without a word
   baska_yazar,   // accepts and writes a line of its own protocol
-  kapatir,       // accepts, reads and closes
+  kapatir,       // accepts, reads and closes (as an earlier version of Telvaru does)
   telvaru_gibi,  // answers as a running copy would: the answer alone tells copies apart
 };
 
@@ -392,7 +392,8 @@ INSTANTIATE_TEST_SUITE_P(
         IsgalDurumu{"kabul_etmez", Isgal::kabul_etmez, IstekSonucu::yabanci, YANIT_SURESI + 2s},
         IsgalDurumu{"susar", Isgal::susar, IstekSonucu::yabanci, YANIT_SURESI + 2s},
         IsgalDurumu{"baska_yazar", Isgal::baska_yazar, IstekSonucu::yabanci, 1500ms},
-        IsgalDurumu{"kapatir", Isgal::kapatir, IstekSonucu::yabanci, 1500ms},
+        // An earlier version of Telvaru reads the request and closes without an answer.
+        IsgalDurumu{"kapatir", Isgal::kapatir, IstekSonucu::iletildi, 1500ms},
         IsgalDurumu{"telvaru_gibi", Isgal::telvaru_gibi, IstekSonucu::iletildi, 1500ms}),
     [](const auto& bilgi) { return std::string(bilgi.param.ad); });
 
