@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the page's bridge message reader and the page-address rule with
+# Builds the fuzz targets of the page's bridge message reader, the page-address rule and the window
+# process's reader of the program's lines with
 # clang's libFuzzer (with AddressSanitizer and UndefinedBehaviorSanitizer) and runs each for a
 # bounded time over its committed corpus (testler/fuzz/korpus/NAME), which is copied first so
 # that the run leaves the repository as it was. A crash, a broken promise of the reader or a leak
@@ -16,9 +17,10 @@ mkdir -p "$klasor"
 declare -A KAYNAKLAR=(
   [kopru_iletisi]="telvaru/kopru/kopru_iletisi.cpp telvaru/ortak/json.cpp"
   [sayfa_adresi]="telvaru/masaustu/ekran/sayfa_adresi.cpp"
+  [ekran_komutu]="telvaru/masaustu/ekran/ekran_komutu.cpp telvaru/masaustu/ekran/ekran_protokolu.cpp telvaru/ortak/json.cpp"
 )
 
-for ad in kopru_iletisi sayfa_adresi; do
+for ad in kopru_iletisi sayfa_adresi ekran_komutu; do
   kaynaklar=()
   for k in ${KAYNAKLAR[$ad]}; do kaynaklar+=("$kok/$k"); done
   echo "== $ad: derleniyor"
