@@ -73,12 +73,12 @@ TEST_F(DuraklamaBildirimiTest, EzanBaslayincaBirKezNeyinDurduguVeBitisi) {
   // and the prayer window that opens again after it say nothing more.
   adim(an(13, 12));
   ekran_gorunur = true;
-  ardindan([&] { c->zamanlayici().komut(Komut::test); });
-  ASSERT_TRUE(aktif() && aktif()->test);
+  c->zamanlayici().komut(Komut::test);
+  ASSERT_TRUE(bekle_ki([&] { return aktif() && aktif()->test; }));
   adim(an(13, 12, 15));
-  ASSERT_TRUE(aktif() && !aktif()->test);
+  ASSERT_TRUE(bekle_ki([&] { return aktif() && !aktif()->test; }));
   adim(an(13, 17));
-  EXPECT_FALSE(aktif());
+  ASSERT_TRUE(bekle_ki([&] { return !aktif(); }));
   EXPECT_EQ(tepsi.bildirimler(), beklenen);
 }
 
@@ -100,7 +100,7 @@ TEST_F(DuraklamaBildirimiTest, TestPenceresiYalnizcaEkranGizliykenBildirilir) {
   ASSERT_TRUE(bekle_ki([&] { return aktif() && aktif()->test; }));
   EXPECT_TRUE(tepsi.bildirimler().empty());
   adim(an(3, 0, 15));
-  ASSERT_FALSE(aktif());
+  ASSERT_TRUE(bekle_ki([&] { return !aktif(); }));
 
   // Started while the window is hidden (the console, another client): the notice goes.
   ekran_gorunur = false;
