@@ -66,10 +66,11 @@ class Yurutucu : public ::testing::TestWithParam<Durum> {};
 
 TEST_P(Yurutucu, YavasCagrilarHizliyiBekletmezSinirRedderYokEtmeBekler) {
   const Durum d = GetParam();
+  // The answers outlive the runner, whose threads write them.
+  Cevaplar cevaplar;
   auto yurutucu = std::make_unique<CagriYurutucu>(d.sinir);
   std::promise<void> birak;
   std::shared_future<void> kapi = birak.get_future().share();
-  Cevaplar cevaplar;
   for (int i = 0; i < d.yavas; ++i) {
     ASSERT_TRUE(yurutucu->yurut(
         [kapi] {
@@ -125,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(CagriYurutucu, Yurutucu,
                          [](const auto& bilgi) { return std::string(bilgi.param.ad); });
 
 TEST(CagriYurutucu, SinirAltinaIninceYeniCagriCalisir) {
-  CagriYurutucu yurutucu(1);
   Cevaplar cevaplar;
+  CagriYurutucu yurutucu(1);
   ASSERT_TRUE(yurutucu.yurut([] { return Json{{"ok", true}}; }, cevaplar.cevapla("ilk")));
   ASSERT_TRUE(cevaplar.bekle(1));
   // The first call has answered; its thread ends and a new call takes its place.
@@ -140,8 +141,8 @@ TEST(CagriYurutucu, SinirAltinaIninceYeniCagriCalisir) {
 }
 
 TEST(CagriYurutucu, HataAtanCagriMesgulCevabiAlirHataAtanCevapYutulur) {
-  CagriYurutucu yurutucu;
   Cevaplar cevaplar;
+  CagriYurutucu yurutucu;
   EXPECT_TRUE(yurutucu.yurut([]() -> Json { throw std::runtime_error("kopru yok"); },
                              cevaplar.cevapla("hata")));
   ASSERT_TRUE(cevaplar.bekle(1));
