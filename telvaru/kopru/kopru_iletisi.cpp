@@ -1,9 +1,6 @@
-// Reading the page's bridge messages, answering a call as the console does and writing the
-// answers.
+// Reading the page's bridge messages and writing the answers (the answer to a call itself is
+// kopru_cagrisi.cpp's).
 #include "telvaru/kopru/kopru_iletisi.hpp"
-
-#include "telvaru/kopru/arayuz_api.hpp"
-#include "telvaru/kopru/konsol.hpp"
 
 #include <limits>
 
@@ -82,18 +79,6 @@ std::string cevap_betigi(long long id, const Json& cevap) {
 
 std::string cevap_iletisi(long long id, const Json& cevap) {
   return json_tek_satir(Json{{"id", id}, {"cevap", cevap}});
-}
-
-Json cagri_cevabi(const Json& cagri, const KonsolCagrisi& kopru) {
-  static const std::string islemler = [] {
-    std::string s;
-    for (auto ad : api_islemleri()) {
-      if (!s.empty()) s += ", ";
-      s += ad;
-    }
-    return s;
-  }();
-  return konsol_cevabi(Satir{json_tek_satir(cagri), false}, kopru, islemler);
 }
 
 }  // namespace telvaru
