@@ -42,10 +42,14 @@ using Bildirimler = std::vector<std::pair<std::string, std::string>>;
 class DuraklamaBildirimiTest : public CekirdekDuzenegi {
  protected:
   // Hands the fake icon to the scheduler as the shell does, with the window on screen or not.
+  // The hand-over asks for a pass of its own; it is waited for here, so that the next step's pass
+  // is not taken for it.
   void bagla() {
-    c->zamanlayici().bildirici_bagla(DuraklamaBildirici{
-        .bildir = [this](const std::string& b, const std::string& m) { tepsi.bildir(b, m); },
-        .ekran_gorunur = [this] { return ekran_gorunur.load(); },
+    ardindan([this] {
+      c->zamanlayici().bildirici_bagla(DuraklamaBildirici{
+          .bildir = [this](const std::string& b, const std::string& m) { tepsi.bildir(b, m); },
+          .ekran_gorunur = [this] { return ekran_gorunur.load(); },
+      });
     });
   }
   // Waits until `kosul` holds: a command can take more than one pass of the scheduler.
@@ -68,6 +72,7 @@ TEST_F(DuraklamaBildirimiTest, EzanBaslayincaBirKezNeyinDurduguVeBitisi) {
   adim(an(13, 10));
   const Bildirimler beklenen{
       {"Öğle vakti", "Firefox, Spotify durduruldu; 13:17'de kaldığı yerden devam edecek."}};
+  ASSERT_TRUE(bekle_ki([&] { return !tepsi.bildirimler().empty(); }));
   EXPECT_EQ(tepsi.bildirimler(), beklenen);
   // The ticks that enforce the window, a test window inside it (started from the open window)
   // and the prayer window that opens again after it say nothing more.
@@ -87,6 +92,7 @@ TEST_F(DuraklamaBildirimiTest, KisModundaSesinKisildiginiSoyler) {
   bagla();
   arka->seviye_ver(0.6);
   adim(an(13, 12));
+  ASSERT_TRUE(bekle_ki([&] { return !tepsi.bildirimler().empty(); }));
   EXPECT_EQ(tepsi.bildirimler(),
             (Bildirimler{{"Öğle vakti", "Ses kısıldı; 13:17'de ses geri açılacak."}}));
 }
@@ -135,6 +141,7 @@ TEST_F(DuraklamaBildirimiTest, AyarKapaliykenVeBildiriciYokkenSessiz) {
   // Turned on again, the next window is told; taken back by the shell's clean-up, none is.
   ardindan([&] { c->ayarlar_kaydet({{"bildirim", true}}); });
   adim(an(16, 19));
+  ASSERT_TRUE(bekle_ki([&] { return !tepsi.bildirimler().empty(); }));
   EXPECT_EQ(tepsi.bildirimler().size(), 1u);
   c->zamanlayici().bildirici_bagla({});
   adim(an(16, 26));
