@@ -195,7 +195,10 @@ TEST(GorunumTakimi, IstenirseHerIsleminIlkCevabiKaydaGecer) {
     std::promise<void> sira;
     d.takim->_iste([&] { sira.set_value(); });
     ASSERT_EQ(sira.get_future().wait_for(10s), std::future_status::ready);
-    EXPECT_EQ(d.cevap_kayitlari(), durum.beklenen) << static_cast<int>(durum.kayit);
+    // The calls run side by side, so their first answers may come in either order.
+    auto kayitlar = d.cevap_kayitlari();
+    std::sort(kayitlar.begin(), kayitlar.end());
+    EXPECT_EQ(kayitlar, durum.beklenen) << static_cast<int>(durum.kayit);
   }
 }
 
