@@ -81,6 +81,11 @@ bool SahteServis::iptal_edildi() const {
   return _iptal;
 }
 
+bool SahteServis::iptal_bekle(std::chrono::milliseconds sure) const {
+  std::unique_lock k(_kilit);
+  return _degisti.wait_for(k, sure, [this] { return _iptal; });
+}
+
 Sunucu sahte_sunucu(std::shared_ptr<SahteServis> tasima) {
   return Sunucu{"https://sahte.invalid/api/v1", std::move(tasima), 1.0};
 }

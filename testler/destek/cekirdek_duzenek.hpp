@@ -85,6 +85,8 @@ class SahteServis : public Tasima {
   // Waits until at least `kac` requests have arrived; false after `sure`.
   bool istek_bekle(std::size_t kac, std::chrono::milliseconds sure) const;
   bool iptal_edildi() const;
+  // Waits until iptal has been called; false after `sure`.
+  bool iptal_bekle(std::chrono::milliseconds sure) const;
 
  private:
   mutable std::mutex _kilit;

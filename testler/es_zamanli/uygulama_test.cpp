@@ -339,13 +339,6 @@ TEST_F(UygulamaTesti, AyniAndaIkiCikisBirKezTemizler) {
 }
 
 TEST_F(UygulamaTesti, CikisSirasindaSistemKapanmasiBeklemez) {
-#if defined(__SANITIZE_THREAD__)
-  // Under ThreadSanitizer the quit was once seen to return before the held scheduler let its
-  // clean-up go on (once in 40 rounds, with the gate holding the scheduler alone): a race between
-  // the quit and the start that is not understood yet. The normal and AddressSanitizer runs keep
-  // the test.
-  GTEST_SKIP() << "ThreadSanitizer altında çıkış, tutulan zamanlayıcıyı beklemeden bir kez döndü";
-#endif
   baslat({});
   // Hold the scheduler inside a pass, so that the quit's clean-up waits for it; the gate holds
   // the scheduler's thread only, whatever else reads the clock meanwhile.
@@ -354,8 +347,9 @@ TEST_F(UygulamaTesti, CikisSirasindaSistemKapanmasiBeklemez) {
   u->cekirdek().zamanlayici().komut(Komut::ayar);
   ASSERT_TRUE(saat.okuyucu_bekle(10s));
   auto cikis = std::async(std::launch::async, [this] { u->cikis(); });
-  for (int i = 0; i < 2000 && !u->cikiliyor; ++i) std::this_thread::sleep_for(5ms);
-  ASSERT_TRUE(u->cikiliyor);
+  // The quit's flag is set before its clean-up begins: wait for the clean-up itself (it cancels
+  // the service's requests first), or the shutdown below could be the one to run it.
+  ASSERT_TRUE(tasima->iptal_bekle(20s)) << "the quit's clean-up did not begin";
   // The shutdown finds the clean-up begun and returns at once, while the quit still waits.
   u->sistem_kapaniyor();
   EXPECT_EQ(cikis.wait_for(0ms), std::future_status::timeout);
@@ -388,8 +382,7 @@ TEST_F(UygulamaTesti, SistemBitisIstegiBaslamisCikisiBekler) {
   u->cekirdek().zamanlayici().komut(Komut::ayar);
   ASSERT_TRUE(saat.okuyucu_bekle(10s));
   auto cikis = std::async(std::launch::async, [this] { u->cikis(); });
-  for (int i = 0; i < 2000 && !u->cikiliyor; ++i) std::this_thread::sleep_for(5ms);
-  ASSERT_TRUE(u->cikiliyor);
+  ASSERT_TRUE(tasima->iptal_bekle(20s)) << "the quit's clean-up did not begin";
   // The system's request finds the clean-up begun elsewhere and waits until the sound is back.
   auto bitis = std::async(std::launch::async, [this] {
     EXPECT_TRUE(ekran()->bitis_iste());
