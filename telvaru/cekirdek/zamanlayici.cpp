@@ -18,6 +18,22 @@ namespace telvaru {
 
 using namespace std::chrono;
 
+namespace {
+
+// Starts `govde` on `is` the first time only; a start that failed may be tried again.
+template <class Govde>
+void bir_kez_baslat(std::atomic<bool>& basladi, std::thread& is, Govde govde) {
+  if (basladi.exchange(true)) return;
+  try {
+    is = std::thread(std::move(govde));
+  } catch (...) {
+    basladi = false;
+    throw;
+  }
+}
+
+}  // namespace
+
 std::string Aktif::kimlik() const { return zaman_kimligi(bitis); }
 
 DuraklamaBildirimi duraklama_bildirimi(const std::string& ad, bool test, medya::Mod mod,
@@ -90,13 +106,7 @@ Zamanlayici::~Zamanlayici() {
 }
 
 void Zamanlayici::baslat() {
-  if (_basladi.exchange(true)) return;
-  try {
-    _is = std::thread([this] { _govde(); });
-  } catch (...) {
-    _basladi = false;
-    throw;
-  }
+  bir_kez_baslat(_basladi, _is, [this] { _govde(); });
 }
 
 void Zamanlayici::komut(Komut k) { _komutlar.koy(k); }
@@ -364,13 +374,7 @@ AgIsci::~AgIsci() {
 }
 
 void AgIsci::baslat() {
-  if (_basladi.exchange(true)) return;
-  try {
-    _is = std::thread([this] { _govde(); });
-  } catch (...) {
-    _basladi = false;
-    throw;
-  }
+  bir_kez_baslat(_basladi, _is, [this] { _govde(); });
 }
 
 void AgIsci::uyandir() {

@@ -54,6 +54,17 @@ def bekle(kosul, sure, ne):
     hata(ne + " (" + str(sure) + " s içinde olmadı)")
 
 
+def temiz_bitmeli(surec, ne):
+    """Waits (UZUN_SN at most) for a process that was told to end, and fails unless it ended with
+    status 0; `ne` names what should have ended it."""
+    try:
+        durum = surec.wait(timeout=UZUN_SN)
+    except subprocess.TimeoutExpired:
+        hata(ne + " sonrası süreç bitmedi")
+    if durum != 0:
+        hata(ne + " sonrası süreç %d ile bitti" % durum)
+
+
 def temizle(kok, *surecler):
     """The clean-up of every desktop test, in its `finally`: each process still running is asked
     to end (SIGTERM) and killed if it has not within 10 s, then the temporary folder goes."""
@@ -228,12 +239,7 @@ def main():
 
         # SIGTERM: the one clean-up, every process ends, status 0.
         program.send_signal(signal.SIGTERM)
-        try:
-            durum = program.wait(timeout=UZUN_SN)
-        except subprocess.TimeoutExpired:
-            hata("SIGTERM sonrası program bitmedi")
-        if durum != 0:
-            hata("program %d ile bitti" % durum)
+        temiz_bitmeli(program, "SIGTERM")
         bekle(lambda: subprocess.run(["ps", "-p", str(yeni)], capture_output=True).returncode != 0,
               KISA_SN, "pencere süreci programla bitmedi")
         with open(os.path.join(veri, "kayit.txt"), encoding="utf-8") as f:

@@ -129,12 +129,7 @@ def main():
               "yeniden gösterilen pencerede sayfa durum çizmedi (olcum durum_cizildi)")
 
         program.send_signal(signal.SIGTERM)
-        try:
-            durum = program.wait(timeout=UZUN_SN)
-        except subprocess.TimeoutExpired:
-            hata("SIGTERM sonrası program bitmedi")
-        if durum != 0:
-            hata("program %d ile bitti" % durum)
+        masaustu.temiz_bitmeli(program, "SIGTERM")
         print("tamam")
     finally:
         masaustu.temizle(kok, program)

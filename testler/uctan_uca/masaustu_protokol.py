@@ -124,12 +124,7 @@ def main():
             hata("pencere ekrana sığmadı: %s, ekran %s" % (boyut, EKRAN))
         print("ekran görüntüsü:", ekran_goruntusu("protokol.png"))
         gonder('{"tur":"kapat"}')
-        try:
-            durum = pencere.wait(timeout=UZUN_SN)
-        except subprocess.TimeoutExpired:
-            hata("'kapat' sonrası telvaru-pencere bitmedi")
-        if durum != 0:
-            hata("telvaru-pencere %d ile bitti" % durum)
+        masaustu.temiz_bitmeli(pencere, "'kapat'")
         if hatalar.say("işlenemedi") != 0:
             hata("bir ileti işlenemedi")
         print("tamam")

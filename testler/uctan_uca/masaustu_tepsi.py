@@ -110,12 +110,7 @@ def main():
         # The tray's quit entry: one clean-up, the icon goes, status 0.
         if tepsi("tikla", "cikis").returncode != 0:
             hata("çık girdisine tıklanamadı")
-        try:
-            durum = program.wait(timeout=UZUN_SN)
-        except subprocess.TimeoutExpired:
-            hata("tepsiden çıkış programı bitirmedi")
-        if durum != 0:
-            hata("program %d ile bitti" % durum)
+        masaustu.temiz_bitmeli(program, "tepsiden çıkış")
         bekle(lambda: olaylar.say("ayrildi") >= 1, KISA_SN, "simge kaldırılmadı")
         with open(os.path.join(veri, "kayit.txt"), encoding="utf-8") as f:
             kayit = f.read()
