@@ -54,7 +54,7 @@ std::string uygulama_adi(const std::optional<std::string>& aumid) {
   return ad;
 }
 
-bool spotify_mi(const std::optional<std::string>& aumid) {
+bool spotify_kimligi_mi(const std::optional<std::string>& aumid) {
   return aumid && kucuk_harf(*aumid).find("spotify") != std::string::npos;
 }
 
@@ -81,7 +81,7 @@ std::vector<Oynatici> WindowsArka::calanlar(bool sadece_spotify) {
     std::vector<Oynatici> sonuc;
     for (const auto& s : _oturumlar().liste) {
       std::string kimlik = _katman->oturum_kimligi(s).value_or("");
-      if (sadece_spotify && !spotify_mi(kimlik)) continue;
+      if (sadece_spotify && !spotify_kimligi_mi(kimlik)) continue;
       if (_caliyor(s)) sonuc.push_back(Oynatici{kimlik, uygulama_adi(kimlik), s});
     }
     return sonuc;
@@ -104,7 +104,7 @@ std::optional<bool> WindowsArka::caliyor_mu(bool sadece_spotify) {
   if (!HAS_WINRT) return std::nullopt;
   try {
     for (const auto& s : _oturumlar().liste) {
-      if (sadece_spotify && !spotify_mi(_katman->oturum_kimligi(s))) continue;
+      if (sadece_spotify && !spotify_kimligi_mi(_katman->oturum_kimligi(s))) continue;
       if (_caliyor(s)) return true;
     }
     return false;
@@ -121,7 +121,7 @@ bool WindowsArka::herhangi_oynat(bool sadece_spotify) {
       Tutamac secilen;
       if (sadece_spotify) {
         for (const auto& s : o.liste) {
-          if (spotify_mi(_katman->oturum_kimligi(s))) {
+          if (spotify_kimligi_mi(_katman->oturum_kimligi(s))) {
             secilen = s;
             break;
           }

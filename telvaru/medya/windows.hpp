@@ -54,7 +54,7 @@ inline constexpr std::array<BilinenUygulama, 11> BILINEN_UYGULAMALAR{{
 // ".exe"; "Medya" for an empty id.
 std::string uygulama_adi(const std::optional<std::string>& aumid);
 // Whether the id, lower-cased, contains "spotify"; an absent id gives false.
-bool spotify_mi(const std::optional<std::string>& aumid);
+bool spotify_kimligi_mi(const std::optional<std::string>& aumid);
 
 // One answer of the media-session manager, asked afresh: the session the system considers
 // current (null when none) and every session in the manager's order. The current session is an

@@ -27,7 +27,7 @@
 namespace telvaru {
 namespace {
 
-const std::string TABAN = "https://vakit.test/api/v1";
+const std::string API_TABANI = "https://vakit.test/api/v1";
 
 class SahteKabuk : public Kabuk {
  public:
@@ -44,15 +44,15 @@ class ApiTesti : public testing::Test {
  protected:
   std::shared_ptr<test::SahteTasima> sahte_servis() {
     return std::make_shared<test::SahteTasima>([this](const test::SahteTasima::Istek& i) {
-      auto bulunan = cevaplar.find(i.adres.substr(TABAN.size()));
+      auto bulunan = cevaplar.find(i.adres.substr(API_TABANI.size()));
       if (bulunan == cevaplar.end()) throw AgHatasi("bağlantı yok");
       return Yanit{200, bulunan->second};
     });
   }
   std::unique_ptr<Cekirdek> yeni_cekirdek() {
-    return std::make_unique<Cekirdek>(Sunucu(TABAN, tasima), std::make_unique<medya::Arka>(), [] {
-      return zaman_yap(Gun{std::chrono::year{2026} / 3 / 10}, 12, 0);
-    });
+    return std::make_unique<Cekirdek>(
+        Sunucu(API_TABANI, tasima), std::make_unique<medya::Arka>(),
+        [] { return zaman_yap(Gun{std::chrono::year{2026} / 3 / 10}, 12, 0); });
   }
 
   OtomatikOrtam mac() const {
@@ -134,13 +134,13 @@ TEST_F(ApiTesti, ServisYokkenOnbellekYoksaRet) {
 TEST_F(ApiTesti, IlceKimligi) {
   cevaplar["/ilceler/6"] = R"([{"id": 9206, "ad": "ÇANKAYA"}])";
   EXPECT_EQ(api.ilceler("06")["liste"][0]["gorunen"], "Çankaya");
-  EXPECT_EQ(tasima->yollar(TABAN), std::vector<std::string>{"/ilceler/6"});
+  EXPECT_EQ(tasima->yollar(API_TABANI), std::vector<std::string>{"/ilceler/6"});
 
   // Not a whole number: the district list's refusal, no request, no log line.
   for (const Json& id : {Json("abc"), Json(""), Json("6.5")}) {
     EXPECT_EQ(api.ilceler(id), red(ILCE_LISTESI_ALINAMADI)) << id;
   }
-  EXPECT_EQ(tasima->yollar(TABAN).size(), 1u);
+  EXPECT_EQ(tasima->yollar(API_TABANI).size(), 1u);
   EXPECT_EQ(kayit(), "");
 
   // Null and other kinds of value: the wrapper, with its log line each.
@@ -399,7 +399,7 @@ TEST_F(ApiTesti, AylikBugundenItibarenDepodakiGunler) {
   EXPECT_EQ(c["gunler"][3]["bugun"], false);
   EXPECT_EQ(c["gunler"][30]["iso"], "2026-04-09");
   EXPECT_EQ(c["gunler"][30]["tarih"], "9 Nisan Perşembe");
-  EXPECT_TRUE(tasima->yollar(TABAN).empty()) << "the table asks the network for nothing";
+  EXPECT_TRUE(tasima->yollar(API_TABANI).empty()) << "the table asks the network for nothing";
   EXPECT_EQ(kayit(), "");
 }
 

@@ -9,13 +9,13 @@
 namespace telvaru {
 namespace {
 
-struct Durum {
+struct SatirDurumu {
   std::string satir;
   std::optional<EkranIletisi::Tur> tur;  // accepted as this kind, or refused
   std::string neden;                     // the refusal's reason
 };
 
-class IletiTesti : public testing::TestWithParam<Durum> {};
+class IletiTesti : public testing::TestWithParam<SatirDurumu> {};
 
 TEST_P(IletiTesti, Cozum) {
   const auto& d = GetParam();
@@ -33,36 +33,38 @@ using T = EkranIletisi::Tur;
 INSTANTIATE_TEST_SUITE_P(
     Tablo, IletiTesti,
     testing::Values(
-        Durum{R"({"tur":"cagri","id":0,"cagri":["durum"]})", T::CAGRI, ""},
+        SatirDurumu{R"({"tur":"cagri","id":0,"cagri":["durum"]})", T::CAGRI, ""},
         // The call array itself is checked by the console's reading when it is answered.
-        Durum{R"({"tur":"cagri","id":5,"cagri":"durum"})", T::CAGRI, ""},
-        Durum{R"({"tur":"hazir","oturum":3,"ekranlar":[[1920,1080]]})", T::HAZIR, ""},
-        Durum{R"({"tur":"hazir","oturum":3})", T::HAZIR, ""},
-        Durum{R"({"tur":"kapat_istendi"})", T::KAPAT_ISTENDI, ""},
-        Durum{R"({"tur":"sayfa_coktu","vazgecildi":false})", T::SAYFA_COKTU, ""},
-        Durum{R"({"tur":"sayfa_coktu","vazgecildi":true})", T::SAYFA_COKTU, ""},
-        Durum{R"({"tur":"sayfa_coktu"})", std::nullopt, "kararı yok"},
-        Durum{R"({"tur":"sayfa_coktu","vazgecildi":1})", std::nullopt, "kararı yok"},
-        Durum{R"({"tur":"ekranlar","ekranlar":[[800,600],[1024,768]]})", T::MONITORLER, ""},
-        Durum{"", std::nullopt, "JSON değil"},
-        Durum{"{\"tur\":\"cagri\"", std::nullopt, "JSON değil"},
-        Durum{std::string("{\"tur\":\"kapat_istendi\"}\0", 24), std::nullopt, "JSON değil"},
-        Durum{"[\"durum\"]", std::nullopt, "nesne değil"},
-        Durum{R"({"id":1,"cagri":["durum"]})", std::nullopt, "türü yok"},
-        Durum{R"({"tur":7})", std::nullopt, "türü yok"},
-        Durum{R"({"tur":"goster"})", std::nullopt, "bilinmeyen tür"},
-        Durum{R"({"tur":"cagri","id":-1,"cagri":["durum"]})", std::nullopt,
-              "çağrının kimliği geçersiz"},
-        Durum{R"({"tur":"cagri","id":1.5,"cagri":["durum"]})", std::nullopt,
-              "çağrının kimliği geçersiz"},
-        Durum{R"({"tur":"cagri","id":"1","cagri":["durum"]})", std::nullopt,
-              "çağrının kimliği geçersiz"},
-        Durum{R"({"tur":"cagri","id":1})", std::nullopt, "çağrı yok"},
-        Durum{R"({"tur":"hazir"})", std::nullopt, "oturumu geçersiz"},
-        Durum{R"({"tur":"hazir","oturum":1,"ekranlar":[[0,600]]})", std::nullopt,
-              "ekran listesi geçersiz"},
-        Durum{R"({"tur":"ekranlar","ekranlar":[[800]]})", std::nullopt, "ekran listesi geçersiz"},
-        Durum{R"({"tur":"ekranlar","ekranlar":{"a":1}})", std::nullopt, "ekran listesi geçersiz"}));
+        SatirDurumu{R"({"tur":"cagri","id":5,"cagri":"durum"})", T::CAGRI, ""},
+        SatirDurumu{R"({"tur":"hazir","oturum":3,"ekranlar":[[1920,1080]]})", T::HAZIR, ""},
+        SatirDurumu{R"({"tur":"hazir","oturum":3})", T::HAZIR, ""},
+        SatirDurumu{R"({"tur":"kapat_istendi"})", T::KAPAT_ISTENDI, ""},
+        SatirDurumu{R"({"tur":"sayfa_coktu","vazgecildi":false})", T::SAYFA_COKTU, ""},
+        SatirDurumu{R"({"tur":"sayfa_coktu","vazgecildi":true})", T::SAYFA_COKTU, ""},
+        SatirDurumu{R"({"tur":"sayfa_coktu"})", std::nullopt, "kararı yok"},
+        SatirDurumu{R"({"tur":"sayfa_coktu","vazgecildi":1})", std::nullopt, "kararı yok"},
+        SatirDurumu{R"({"tur":"ekranlar","ekranlar":[[800,600],[1024,768]]})", T::MONITORLER, ""},
+        SatirDurumu{"", std::nullopt, "JSON değil"},
+        SatirDurumu{"{\"tur\":\"cagri\"", std::nullopt, "JSON değil"},
+        SatirDurumu{std::string("{\"tur\":\"kapat_istendi\"}\0", 24), std::nullopt, "JSON değil"},
+        SatirDurumu{"[\"durum\"]", std::nullopt, "nesne değil"},
+        SatirDurumu{R"({"id":1,"cagri":["durum"]})", std::nullopt, "türü yok"},
+        SatirDurumu{R"({"tur":7})", std::nullopt, "türü yok"},
+        SatirDurumu{R"({"tur":"goster"})", std::nullopt, "bilinmeyen tür"},
+        SatirDurumu{R"({"tur":"cagri","id":-1,"cagri":["durum"]})", std::nullopt,
+                    "çağrının kimliği geçersiz"},
+        SatirDurumu{R"({"tur":"cagri","id":1.5,"cagri":["durum"]})", std::nullopt,
+                    "çağrının kimliği geçersiz"},
+        SatirDurumu{R"({"tur":"cagri","id":"1","cagri":["durum"]})", std::nullopt,
+                    "çağrının kimliği geçersiz"},
+        SatirDurumu{R"({"tur":"cagri","id":1})", std::nullopt, "çağrı yok"},
+        SatirDurumu{R"({"tur":"hazir"})", std::nullopt, "oturumu geçersiz"},
+        SatirDurumu{R"({"tur":"hazir","oturum":1,"ekranlar":[[0,600]]})", std::nullopt,
+                    "ekran listesi geçersiz"},
+        SatirDurumu{R"({"tur":"ekranlar","ekranlar":[[800]]})", std::nullopt,
+                    "ekran listesi geçersiz"},
+        SatirDurumu{R"({"tur":"ekranlar","ekranlar":{"a":1}})", std::nullopt,
+                    "ekran listesi geçersiz"}));
 
 TEST(EkranProtokolu, SayfaCokmesininKarari) {
   for (const bool vazgecildi : {false, true}) {
@@ -216,14 +218,14 @@ TEST(ProgramIletisi, IlkDurumBetigi) {
 
 TEST(ProgramIletisi, BozukSatirlarTablosu) {
   using T = ProgramIletisi::Tur;
-  struct Durum {
+  struct SatirDurumu {
     std::string satir;
     std::optional<T> tur;  // accepted as this kind, or refused with `neden`
     std::string neden;
   };
   const std::string derin_cevap = R"({"tur":"cevap","id":1,"cevap":)" + std::string(400000, '[') +
                                   std::string(400000, ']') + "}";
-  const Durum durumlar[] = {
+  const SatirDurumu durumlar[] = {
       {R"({"tur":"ac"})", T::AC, ""},
       {R"({"tur":"goster"})", T::GOSTER, ""},
       {R"({"tur":"kapat"})", T::KAPAT, ""},
@@ -270,18 +272,18 @@ TEST(ProgramIletisi, BozukSatirlarTablosu) {
 }
 
 TEST(ProgramIletisi, BoyutlarSinirlanir) {
-  struct Durum {
+  struct SatirDurumu {
     const char* deger;
     int beklenen;
   };
-  const Durum durumlar[] = {{"1.44e46", EKRAN_BOYUT_SINIRI},
-                            {"-1.44e46", 1},
-                            {"0", 1},
-                            {"-5", 1},
-                            {"18446744073709551615", EKRAN_BOYUT_SINIRI},
-                            {"16385", EKRAN_BOYUT_SINIRI},
-                            {"640.7", 640},
-                            {"800", 800}};
+  const SatirDurumu durumlar[] = {{"1.44e46", EKRAN_BOYUT_SINIRI},
+                                  {"-1.44e46", 1},
+                                  {"0", 1},
+                                  {"-5", 1},
+                                  {"18446744073709551615", EKRAN_BOYUT_SINIRI},
+                                  {"16385", EKRAN_BOYUT_SINIRI},
+                                  {"640.7", 640},
+                                  {"800", 800}};
   for (const auto& d : durumlar) {
     const std::string satir = std::string(R"({"tur":"ac","genislik":)") + d.deger +
                               R"(,"en_az_yukseklik":)" + d.deger + "}";
@@ -334,12 +336,12 @@ TEST(EkranSatirlari, ProgramGeriOkur) {
 // The window's size within the screens: no side past the largest screen's, the least size never
 // above the size, and the size as asked when no screen is known.
 TEST(EkranSatirlari, BoyutEkranlaraSigar) {
-  struct Durum {
+  struct SatirDurumu {
     int genislik, yukseklik, en_az_genislik, en_az_yukseklik;
     std::vector<Monitor> monitorler;
     int beklenen_g, beklenen_y, beklenen_en_az_g, beklenen_en_az_y;
   };
-  const Durum durumlar[] = {
+  const SatirDurumu durumlar[] = {
       {1080, 760, 360, 560, {{1920, 1080}}, 1080, 760, 360, 560},
       {EKRAN_BOYUT_SINIRI, EKRAN_BOYUT_SINIRI, 360, 560, {{1280, 900}}, 1280, 900, 360, 560},
       {EKRAN_BOYUT_SINIRI, 760, 360, 560, {{800, 600}, {2560, 1440}}, 2560, 760, 360, 560},

@@ -11,7 +11,7 @@
 namespace telvaru {
 namespace {
 
-std::string derin(int n, std::string_view bas = R"({"id":4,"cagri":["durum",)") {
+std::string derin_ileti(int n, std::string_view bas = R"({"id":4,"cagri":["durum",)") {
   // A message whose object, call array and n-2 nested arrays make it n levels deep.
   std::string s(bas);
   s += std::string(static_cast<std::size_t>(n - 2), '[');
@@ -37,7 +37,8 @@ TEST(KopruIletisi, CagrilarProgramaGider) {
     EXPECT_EQ(std::get<KopruIstegi>(o).islem, "") << metin;
   }
   // The deepest message taken, exactly at the limit.
-  EXPECT_TRUE(std::holds_alternative<KopruIstegi>(kopru_iletisi_oku(derin(KOPRU_DERINLIK_SINIRI))));
+  EXPECT_TRUE(
+      std::holds_alternative<KopruIstegi>(kopru_iletisi_oku(derin_ileti(KOPRU_DERINLIK_SINIRI))));
 }
 
 TEST(KopruIletisi, RetlerTablosu) {
@@ -50,11 +51,11 @@ TEST(KopruIletisi, RetlerTablosu) {
       // No call: answered with the console's refusal of a line that is no call array.
       {R"({"id":8})", 8, ret(KONSOL_DIZI_DEGIL)},
       // Too deep, refused before parsing: the page's spelling gives the id back.
-      {derin(KOPRU_DERINLIK_SINIRI + 1), 4, ret(KONSOL_COK_DERIN)},
-      {derin(10000), 4, ret(KONSOL_COK_DERIN)},
-      {derin(300000), 4, ret(KONSOL_COK_DERIN)},
+      {derin_ileti(KOPRU_DERINLIK_SINIRI + 1), 4, ret(KONSOL_COK_DERIN)},
+      {derin_ileti(10000), 4, ret(KONSOL_COK_DERIN)},
+      {derin_ileti(300000), 4, ret(KONSOL_COK_DERIN)},
       {std::string(300000, '['), std::nullopt, Json()},
-      {derin(10000, R"({"cagri":["durum",)"), std::nullopt, Json()},
+      {derin_ileti(10000, R"({"cagri":["durum",)"), std::nullopt, Json()},
       // Too long: likewise.
       {R"({"id":9,"cagri":[")" + std::string(KOPRU_ILETISI_SINIRI, 'a') + R"("]})", 9,
        ret(KONSOL_COK_UZUN)},

@@ -14,7 +14,7 @@ namespace {
 using test::SahteMpris;
 using test::SahteSesSunucusu;
 
-const std::string SPOTIFY = "org.mpris.MediaPlayer2.spotify";
+const std::string MPRIS_SPOTIFY = "org.mpris.MediaPlayer2.spotify";
 const std::string FIREFOX = "org.mpris.MediaPlayer2.firefox.instance_1_52";
 const std::string VLC = "org.mpris.MediaPlayer2.vlc";
 
@@ -66,9 +66,10 @@ TEST_F(LinuxArkaTest, CalanlarYalnizcaCalanlariVeSpotifyKipindeSpotifyiVerir) {
   mpris->ekle("vlc", "", "Paused");
   mpris->ekle("mpv", "", "Playing");
   EXPECT_EQ(anahtarlar(arka->calanlar(false)),
-            (std::vector<std::string>{FIREFOX + "=Firefox", SPOTIFY + "=Spotify",
+            (std::vector<std::string>{FIREFOX + "=Firefox", MPRIS_SPOTIFY + "=Spotify",
                                       "org.mpris.MediaPlayer2.mpv=mpv"}));
-  EXPECT_EQ(anahtarlar(arka->calanlar(true)), (std::vector<std::string>{SPOTIFY + "=Spotify"}));
+  EXPECT_EQ(anahtarlar(arka->calanlar(true)),
+            (std::vector<std::string>{MPRIS_SPOTIFY + "=Spotify"}));
   EXPECT_EQ(arka->caliyor_mu(true), true);
   mpris->durum_ver("spotify", "Paused");
   EXPECT_TRUE(arka->calanlar(true).empty());
@@ -182,13 +183,13 @@ TEST_F(LinuxArkaTest, HerhangiOynatSonCalaniSonraOynatabilenIlkiniDener) {
   mpris->cevaplar[C] = KomutSonucu::ret;
   mpris->cevaplar[B] = KomutSonucu::yok;
   EXPECT_TRUE(arka->herhangi_oynat(false));
-  EXPECT_EQ(mpris->komutlar, (K{{"Play", C}, {"Play", B}, {"Play", SPOTIFY}}));
+  EXPECT_EQ(mpris->komutlar, (K{{"Play", C}, {"Play", B}, {"Play", MPRIS_SPOTIFY}}));
 
   // Spotify-only: Spotify alone; A never (it cannot play and was never seen playing).
   mpris->komutlar.clear();
-  mpris->cevaplar[SPOTIFY] = KomutSonucu::zaman_asimi;
+  mpris->cevaplar[MPRIS_SPOTIFY] = KomutSonucu::zaman_asimi;
   EXPECT_FALSE(arka->herhangi_oynat(true));
-  EXPECT_EQ(mpris->komutlar, (K{{"Play", SPOTIFY}}));
+  EXPECT_EQ(mpris->komutlar, (K{{"Play", MPRIS_SPOTIFY}}));
   mpris->liste.clear();
   EXPECT_FALSE(arka->herhangi_oynat(false));
 }

@@ -13,7 +13,7 @@ namespace {
 
 using test::SahteOsa;
 
-const std::string DURUM = "player state";
+const std::string MAC_SES_DURUMU = "player state";
 const std::string SEVIYE_OKU = "return (output volume of (get volume settings)) as text";
 const std::string SESSIZ_OKU = "return (output muted of (get volume settings)) as text";
 
@@ -62,7 +62,7 @@ TEST_F(MacSesKontrolTest, HicbirSeyCalmazkenAnaSesKisilirVeGeriGelir) {
   // The user unmutes and starts Music: both are undone on the next tick.
   osa.kurallar[1].cikti = "false";
   osa.calisan = {"Music"};
-  osa.kurallar.push_back({"Music", DURUM, "playing"});
+  osa.kurallar.push_back({"Music", MAC_SES_DURUMU, "playing"});
   ses.zorla(false);
   EXPECT_EQ(yeni_kayit(), std::vector<std::string>{"Duraklatıldı: Müzik"});
   EXPECT_EQ(yeni_betikler(),
@@ -89,7 +89,7 @@ TEST_F(MacSesKontrolTest, HicbirSeyCalmazkenAnaSesKisilirVeGeriGelir) {
 
 TEST_F(MacSesKontrolTest, MuzikCalarkenYalnizcaMuzikDuraklatilir) {
   osa.calisan = {"Music"};
-  osa.kurallar = {{"Music", DURUM, "playing"}};
+  osa.kurallar = {{"Music", MAC_SES_DURUMU, "playing"}};
   const std::string muzik_durumu =
       korumali_betik("Music", "return (player state as text)", "kapali");
 

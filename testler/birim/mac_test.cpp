@@ -12,7 +12,7 @@ namespace {
 using test::OsaKurali;
 using test::SahteOsa;
 
-const std::string DURUM = "player state";
+const std::string MAC_DURUMU = "player state";
 const std::string IZIN_YOK =
     "execution error: Not authorized to send Apple events to Spotify. (-1743)";
 
@@ -61,7 +61,7 @@ TEST(MacBetik, MetinlerLiteraldenKacamaz) {
 
 TEST_F(MacArkaTest, SpotifyKapaliMuzikCalarken) {
   osa.calisan = {"Music"};
-  osa.kurallar = {{"Music", DURUM, "playing"}};
+  osa.kurallar = {{"Music", MAC_DURUMU, "playing"}};
 
   auto calan = arka->calanlar(false);
   ASSERT_EQ(calan.size(), 1u);
@@ -89,7 +89,7 @@ TEST_F(MacArkaTest, HicbiriCalismiyorsaBetikGonderilmez) {
 
 TEST_F(MacArkaTest, YalnizSpotifyMuzigeHicDokunmaz) {
   osa.calisan = {"Spotify", "Music"};
-  osa.kurallar = {{"Spotify", DURUM, "paused"}, {"Music", DURUM, "playing"}};
+  osa.kurallar = {{"Spotify", MAC_DURUMU, "paused"}, {"Music", MAC_DURUMU, "playing"}};
 
   EXPECT_TRUE(arka->calanlar(true).empty());
   EXPECT_EQ(arka->caliyor_mu(true), std::optional<bool>(false));
@@ -137,7 +137,7 @@ TEST_F(MacArkaTest, IzinReddiKaydedilirBildirilirVeIzinleKalkar) {
   }
 
   // The user allows it: the first successful command clears the notice.
-  osa.kurallar = {{"Spotify", DURUM, "paused"}};
+  osa.kurallar = {{"Spotify", MAC_DURUMU, "paused"}};
   EXPECT_TRUE(arka->calanlar(false).empty());
   EXPECT_TRUE(arka->izin_yok().empty());
   EXPECT_EQ(arka->izin_sorunu(), std::nullopt);
@@ -167,7 +167,7 @@ TEST_P(UygulamaKapandi, KapaliSayilir) {
   osa.calisan = {"Spotify", "Music"};
   const std::string hata =
       std::string("execution error: Spotify got an error (") + GetParam() + ")";
-  osa.kurallar = {{"Spotify", "", hata, true}, {"Music", DURUM, "paused"}};
+  osa.kurallar = {{"Spotify", "", hata, true}, {"Music", MAC_DURUMU, "paused"}};
 
   EXPECT_TRUE(arka->calanlar(false).empty());
   EXPECT_EQ(arka->caliyor_mu(false), std::optional<bool>(false));
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Kodlar, UygulamaKapandi, ::testing::Values("-600", "-60
 TEST_F(MacArkaTest, BiriHataVerirkenOtekiCalarsaOBulunur) {
   osa.calisan = {"Spotify", "Music"};
   osa.kurallar = {{"Spotify", "", "execution error: zaman aşımı (-1712)", true},
-                  {"Music", DURUM, "playing"}};
+                  {"Music", MAC_DURUMU, "playing"}};
   EXPECT_EQ(anahtarlar(arka->calanlar(false)), std::vector<std::string>{"Music"});
   EXPECT_EQ(arka->caliyor_mu(false), std::optional<bool>(true));
 
@@ -194,7 +194,7 @@ TEST_F(MacArkaTest, BiriHataVerirkenOtekiCalarsaOBulunur) {
 
 TEST_F(MacArkaTest, IkisiDeCalarsaTabloSirasiyla) {
   osa.calisan = {"Music", "Spotify"};
-  osa.kurallar = {{"", DURUM, "playing"}};
+  osa.kurallar = {{"", MAC_DURUMU, "playing"}};
   EXPECT_EQ(anahtarlar(arka->calanlar(false)), (std::vector<std::string>{"Spotify", "Music"}));
   EXPECT_EQ(anahtarlar(arka->calanlar(true)), (std::vector<std::string>{"Spotify"}));
 }

@@ -21,14 +21,14 @@ namespace fs = std::filesystem;
 
 constexpr const char* XDG_PROGRAM = "/opt/telvaru/bin/telvaru";
 
-std::string dosyayi_oku(const fs::path& yer) {
+std::string xdg_dosyasini_oku(const fs::path& yer) {
   std::ifstream f(yer, std::ios::binary);
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
 }
 
-void dosyaya_yaz(const fs::path& yer, const std::string& metin) {
+void xdg_dosyasina_yaz(const fs::path& yer, const std::string& metin) {
   fs::create_directories(yer.parent_path());
   std::ofstream(yer, std::ios::binary) << metin;
 }
@@ -50,7 +50,7 @@ TEST_F(OtomatikXdg, XdgGirdisiYazilirOkunurSilinir) {
   ayarla(xdg(), false);  // nothing to remove: not an error
 
   ayarla(xdg(), true);
-  EXPECT_EQ(dosyayi_oku(yer),
+  EXPECT_EQ(xdg_dosyasini_oku(yer),
             "[Desktop Entry]\n"
             "Type=Application\n"
             "Name=Telvaru\n"
@@ -115,7 +115,7 @@ TEST_F(OtomatikXdg, XdgKullanicininKapattigiVeBozukGirdilerKapaliSayilir) {
       {std::string("\0\xff\xfe[", 4), false},
   };
   for (const auto& d : durumlar) {
-    dosyaya_yaz(yer, d.icerik);
+    xdg_dosyasina_yaz(yer, d.icerik);
     EXPECT_EQ(acik_mi(xdg()), d.acik) << d.icerik;
   }
   fs::remove(yer);
@@ -140,19 +140,19 @@ TEST_F(OtomatikXdg, XdgEsitleYalnizcaExecDegisinceYazar) {
   // The user's own lines stay while the program has not moved.
   const std::string elle =
       "[Desktop Entry]\nExec=\"/opt/telvaru/bin/telvaru\" --gizli\nName=Benim\n";
-  dosyaya_yaz(yer, elle);
+  xdg_dosyasina_yaz(yer, elle);
   esitle(xdg(), true);
-  EXPECT_EQ(dosyayi_oku(yer), elle);
+  EXPECT_EQ(xdg_dosyasini_oku(yer), elle);
 
   // Moved: the entry follows it.
   esitle(xdg("/usr/local/bin/telvaru"), true);
   EXPECT_EQ(xdg_oku(xdg())->at("Exec"), "\"/usr/local/bin/telvaru\" --gizli");
-  EXPECT_EQ(dosyayi_oku(yer), masaustu_icerik(xdg("/usr/local/bin/telvaru")));
+  EXPECT_EQ(xdg_dosyasini_oku(yer), masaustu_icerik(xdg("/usr/local/bin/telvaru")));
 
   // Missing or unreadable: written.
-  dosyaya_yaz(yer, "bozuk");
+  xdg_dosyasina_yaz(yer, "bozuk");
   esitle(xdg(), true);
-  EXPECT_EQ(dosyayi_oku(yer), masaustu_icerik(xdg()));
+  EXPECT_EQ(xdg_dosyasini_oku(yer), masaustu_icerik(xdg()));
 }
 
 #if !defined(_WIN32) && !defined(__APPLE__)
@@ -174,7 +174,7 @@ TEST(OtomatikGercek, BuSistemdeXdgGirdisiTelvaruyuBaslatir) {
   EXPECT_EQ(masaustu_yolu(), ev.yol() / ".config" / "autostart" / "telvaru.desktop");
   ayarla(true);
   EXPECT_TRUE(acik_mi());
-  EXPECT_NE(dosyayi_oku(masaustu_yolu()).find("Exec=\"" + komut[0] + "\" --gizli\n"),
+  EXPECT_NE(xdg_dosyasini_oku(masaustu_yolu()).find("Exec=\"" + komut[0] + "\" --gizli\n"),
             std::string::npos);
   ayarla(false);
   EXPECT_FALSE(acik_mi());

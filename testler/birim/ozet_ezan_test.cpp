@@ -100,7 +100,7 @@ TEST_P(KartTest, KartMetinleri) {
 }
 
 constexpr const char* DURAKLATILDI = "Duraklatıldı · tekrar açılırsa yine durur";
-constexpr const char* KISILDI = "Kısıldı · ezan bitince açılır";
+constexpr const char* KART_KISILDI = "Kısıldı · ezan bitince açılır";
 constexpr const char* DEVAM = "13:17'de kaldığı yerden devam edecek";
 constexpr const char* ACILACAK = "13:17'de ses geri açılacak";
 
@@ -110,8 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
         KartDurumu{
             medya::Mod::duraklat, {}, false, "Müzik", DURAKLATILDI, "Müzik durduruldu", DEVAM},
         // No player found, the volume lowered instead.
-        KartDurumu{
-            medya::Mod::duraklat, {}, true, "Bilgisayar sesi", KISILDI, "Müzik durduruldu", DEVAM},
+        KartDurumu{medya::Mod::duraklat,
+                   {},
+                   true,
+                   "Bilgisayar sesi",
+                   KART_KISILDI,
+                   "Müzik durduruldu",
+                   DEVAM},
         KartDurumu{medya::Mod::duraklat,
                    {"Spotify"},
                    true,
@@ -119,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                    DURAKLATILDI,
                    "Müzik durduruldu",
                    DEVAM},
-        KartDurumu{medya::Mod::kis, {}, false, "Bilgisayar sesi", KISILDI, "Ses kısıldı", ACILACAK},
+        KartDurumu{
+            medya::Mod::kis, {}, false, "Bilgisayar sesi", KART_KISILDI, "Ses kısıldı", ACILACAK},
         KartDurumu{medya::Mod::kis,
                    {"Music", "Spotify"},
                    true,

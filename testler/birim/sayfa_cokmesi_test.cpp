@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 constexpr auto Y = CokmeKarari::YENIDEN_YUKLE;
 constexpr auto V = CokmeKarari::VAZGEC;
 
-struct Durum {
+struct CokmeDurumu {
   const char* ad;
   CokmeSiniri sinir;
   std::vector<std::chrono::milliseconds> anlar;  // each end's moment, from the first
@@ -22,7 +22,7 @@ struct Durum {
 
 TEST(CokmeSayaci, Tablo) {
   const CokmeSiniri olagan;
-  const Durum durumlar[] = {
+  const CokmeDurumu durumlar[] = {
       {"tek çökme", olagan, {0ms}, {Y}},
       {"iki çökme", olagan, {0ms, 1s}, {Y, Y}},
       {"üçüncüsü bir dakika içinde", olagan, {0ms, 1s, 2s}, {Y, Y, V}},

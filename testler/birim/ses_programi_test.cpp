@@ -15,11 +15,11 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr Gun DUN{year{2026}, October, day{12}};
-constexpr Gun BUGUN{year{2026}, October, day{13}};
-constexpr Gun YARIN{year{2026}, October, day{14}};
+constexpr Gun PROGRAM_DUN{year{2026}, October, day{12}};
+constexpr Gun PROGRAM_BUGUN{year{2026}, October, day{13}};
+constexpr Gun PROGRAM_YARIN{year{2026}, October, day{14}};
 
-Zaman an(Gun g, int sa, int dk, int sn = 0, int ms = 0) {
+Zaman program_ani(Gun g, int sa, int dk, int sn = 0, int ms = 0) {
   return zaman_yap(g, sa, dk, sn) + milliseconds{ms};
 }
 
@@ -101,23 +101,31 @@ constexpr const char* IKI_ADIM = "[[450, 20], [1395, 0]]";
 constexpr const char* TEK_ADIM = "[[600, 50]]";
 
 const ZamanDurumu ZAMAN_DURUMLARI[] = {
-    {"GeceKapanisSurer", IKI_ADIM, an(BUGUN, 3, 0), ZamanliAdim{{1395, 0}, an(DUN, 23, 15)},
-     ZamanliAdim{{450, 20}, an(BUGUN, 7, 30)}},
-    {"GeceYarisi", IKI_ADIM, an(BUGUN, 0, 0), ZamanliAdim{{1395, 0}, an(DUN, 23, 15)},
-     ZamanliAdim{{450, 20}, an(BUGUN, 7, 30)}},
-    {"AdimdanHemenOnce", IKI_ADIM, an(BUGUN, 7, 29, 59, 999),
-     ZamanliAdim{{1395, 0}, an(DUN, 23, 15)}, ZamanliAdim{{450, 20}, an(BUGUN, 7, 30)}},
-    {"AdiminTamAninda", IKI_ADIM, an(BUGUN, 7, 30), ZamanliAdim{{450, 20}, an(BUGUN, 7, 30)},
-     ZamanliAdim{{1395, 0}, an(BUGUN, 23, 15)}},
-    {"SonAdimdanSonra", IKI_ADIM, an(BUGUN, 23, 20), ZamanliAdim{{1395, 0}, an(BUGUN, 23, 15)},
-     ZamanliAdim{{450, 20}, an(YARIN, 7, 30)}},
-    {"TekAdimOnce", TEK_ADIM, an(BUGUN, 3, 0), ZamanliAdim{{600, 50}, an(DUN, 10, 0)},
-     ZamanliAdim{{600, 50}, an(BUGUN, 10, 0)}},
-    {"TekAdimTamAninda", TEK_ADIM, an(BUGUN, 10, 0), ZamanliAdim{{600, 50}, an(BUGUN, 10, 0)},
-     ZamanliAdim{{600, 50}, an(YARIN, 10, 0)}},
-    {"TekAdimSonra", TEK_ADIM, an(BUGUN, 23, 59, 59), ZamanliAdim{{600, 50}, an(BUGUN, 10, 0)},
-     ZamanliAdim{{600, 50}, an(YARIN, 10, 0)}},
-    {"BosProgram", "[]", an(BUGUN, 12, 0), std::nullopt, std::nullopt},
+    {"GeceKapanisSurer", IKI_ADIM, program_ani(PROGRAM_BUGUN, 3, 0),
+     ZamanliAdim{{1395, 0}, program_ani(PROGRAM_DUN, 23, 15)},
+     ZamanliAdim{{450, 20}, program_ani(PROGRAM_BUGUN, 7, 30)}},
+    {"GeceYarisi", IKI_ADIM, program_ani(PROGRAM_BUGUN, 0, 0),
+     ZamanliAdim{{1395, 0}, program_ani(PROGRAM_DUN, 23, 15)},
+     ZamanliAdim{{450, 20}, program_ani(PROGRAM_BUGUN, 7, 30)}},
+    {"AdimdanHemenOnce", IKI_ADIM, program_ani(PROGRAM_BUGUN, 7, 29, 59, 999),
+     ZamanliAdim{{1395, 0}, program_ani(PROGRAM_DUN, 23, 15)},
+     ZamanliAdim{{450, 20}, program_ani(PROGRAM_BUGUN, 7, 30)}},
+    {"AdiminTamAninda", IKI_ADIM, program_ani(PROGRAM_BUGUN, 7, 30),
+     ZamanliAdim{{450, 20}, program_ani(PROGRAM_BUGUN, 7, 30)},
+     ZamanliAdim{{1395, 0}, program_ani(PROGRAM_BUGUN, 23, 15)}},
+    {"SonAdimdanSonra", IKI_ADIM, program_ani(PROGRAM_BUGUN, 23, 20),
+     ZamanliAdim{{1395, 0}, program_ani(PROGRAM_BUGUN, 23, 15)},
+     ZamanliAdim{{450, 20}, program_ani(PROGRAM_YARIN, 7, 30)}},
+    {"TekAdimOnce", TEK_ADIM, program_ani(PROGRAM_BUGUN, 3, 0),
+     ZamanliAdim{{600, 50}, program_ani(PROGRAM_DUN, 10, 0)},
+     ZamanliAdim{{600, 50}, program_ani(PROGRAM_BUGUN, 10, 0)}},
+    {"TekAdimTamAninda", TEK_ADIM, program_ani(PROGRAM_BUGUN, 10, 0),
+     ZamanliAdim{{600, 50}, program_ani(PROGRAM_BUGUN, 10, 0)},
+     ZamanliAdim{{600, 50}, program_ani(PROGRAM_YARIN, 10, 0)}},
+    {"TekAdimSonra", TEK_ADIM, program_ani(PROGRAM_BUGUN, 23, 59, 59),
+     ZamanliAdim{{600, 50}, program_ani(PROGRAM_BUGUN, 10, 0)},
+     ZamanliAdim{{600, 50}, program_ani(PROGRAM_YARIN, 10, 0)}},
+    {"BosProgram", "[]", program_ani(PROGRAM_BUGUN, 12, 0), std::nullopt, std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Durumlar, GecerliVeSonraki, ::testing::ValuesIn(ZAMAN_DURUMLARI),

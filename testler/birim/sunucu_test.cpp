@@ -16,7 +16,7 @@ namespace {
 using test::sabit_tasima;
 using test::SahteTasima;
 
-const std::string TABAN = "https://ornek.test/api/v1";
+const std::string SUNUCU_TABANI = "https://ornek.test/api/v1";
 
 using test::OrtamDegiskeni;
 
@@ -58,7 +58,7 @@ TEST(Sunucu, KurulustaTabaninEgikleriAtilir) {
 
 TEST(Sunucu, GetBasliklariGovdesiz) {
   auto tasima = sabit_tasima(200, "[1]");
-  Sunucu(TABAN, tasima).get("/iller");
+  Sunucu(SUNUCU_TABANI, tasima).get("/iller");
   auto istek = tasima->istekler().at(0);
   EXPECT_EQ(istek.yontem, "GET");
   EXPECT_EQ(istek.baslik("Accept"), "application/json");
@@ -73,7 +73,7 @@ TEST(Sunucu, PostGovdesiTekSatirBoslukluVeTurkce) {
   govde["ad"] = "İSTANBUL, Üsküdar: çağrı";
   govde["liste"] = Json::array({1, 2.5, nullptr, false, Json::object()});
   govde["ic"] = Json{{"a", Json::array()}, {"b", "x\"y\n"}};
-  Json sonuc = Sunucu(TABAN, tasima).post("/kayit", govde);
+  Json sonuc = Sunucu(SUNUCU_TABANI, tasima).post("/kayit", govde);
   EXPECT_EQ(sonuc, (Json{{"ok", true}}));
 
   auto istek = tasima->istekler().at(0);
@@ -95,7 +95,7 @@ TEST(Sunucu, TasimaHatasiBaglantiOlur) {
   auto tasima = std::make_shared<SahteTasima>(
       [](const SahteTasima::Istek&) -> Yanit { throw AgHatasi("Connection refused"); });
   try {
-    Sunucu(TABAN, tasima).get("/iller");
+    Sunucu(SUNUCU_TABANI, tasima).get("/iller");
     FAIL() << "hata bekleniyordu";
   } catch (const SunucuHatasi& hata) {
     EXPECT_EQ(hata.kod, "baglanti");
@@ -128,7 +128,7 @@ class DurumTablosu : public testing::TestWithParam<DurumVakasi> {};
 
 TEST_P(DurumTablosu, YanitDegerVeyaHata) {
   const auto& v = GetParam();
-  Sunucu sunucu(TABAN, sabit_tasima(v.durum, v.govde));
+  Sunucu sunucu(SUNUCU_TABANI, sabit_tasima(v.durum, v.govde));
   if (v.kod.empty()) {
     EXPECT_EQ(sunucu.get("/x"), v.deger);
     return;
@@ -218,7 +218,7 @@ TEST(Sunucu, HerGovdeDegerYaDaHata) {
                                        "true false"};
   for (int durum : {0, 100, 200, 299, 301, 399, 400, 429, 500, 599, 999, -1}) {
     for (const auto& govde : govdeler) {
-      Sunucu sunucu(TABAN, sabit_tasima(durum, govde));
+      Sunucu sunucu(SUNUCU_TABANI, sabit_tasima(durum, govde));
       try {
         Json deger = sunucu.get("/x");
         EXPECT_FALSE(deger.is_null());

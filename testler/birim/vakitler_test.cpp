@@ -20,7 +20,7 @@ using namespace std::chrono;
 using test::GeciciKlasor;
 using test::SahteTasima;
 
-const std::string TABAN = "https://ornek.test/api/v1";
+const std::string VAKITLER_TABANI = "https://ornek.test/api/v1";
 constexpr Gun EKIM_13{year{2026}, month{10}, day{13}};
 constexpr double T0 = 1'791'000'000;  // a wall-clock time in seconds, around the test dates
 
@@ -48,11 +48,11 @@ class VakitDeposuTest : public testing::Test {
   VakitDeposuTest()
       : tasima(std::make_shared<SahteTasima>([this](const SahteTasima::Istek& istek) -> Yanit {
           if (ag_yok) throw AgHatasi("Could not resolve host");
-          auto it = cevaplar.find(istek.adres.substr(TABAN.size()));
+          auto it = cevaplar.find(istek.adres.substr(VAKITLER_TABANI.size()));
           if (it == cevaplar.end()) return Yanit{404, R"({"kod": "yok", "hata": "Yok"})"};
           return it->second;
         })),
-        sunucu(TABAN, tasima),
+        sunucu(VAKITLER_TABANI, tasima),
         depo(
             sunucu, [this] { return simdi; }, [this] { return bugun; }) {}
 
@@ -163,7 +163,7 @@ TEST_F(VakitDeposuTest, IlcelerKimligiTamSayiyaCevrilir) {
   for (const Json& il_id : {Json("06"), Json(6), Json(6.9), Json(" 6 "), Json("+6")}) {
     EXPECT_EQ(ilceler(sunucu, il_id), liste) << il_id.dump();
   }
-  for (const auto& yol : tasima->yollar(TABAN)) EXPECT_EQ(yol, "/ilceler/6");
+  for (const auto& yol : tasima->yollar(VAKITLER_TABANI)) EXPECT_EQ(yol, "/ilceler/6");
   EXPECT_EQ(json_oku("ilceler_6.json"), liste);
   EXPECT_FALSE(std::filesystem::exists(klasor / "ilceler_06.json"));
 }
@@ -193,7 +193,7 @@ TEST_F(VakitDeposuTest, ListeOnbellegiYazilamazsaDosyaHatasi) {
 // ---- Refresh rule ----
 
 // One call of gerekirse_guncelle at a time relative to T0, and whether a request goes out.
-struct Adim {
+struct IndirmeAdimi {
   double saniye;
   bool istek;
 };
@@ -201,7 +201,7 @@ struct Adim {
 struct KuralVakasi {
   const char* ad;
   bool bugun_var;  // today's times are in the cache file written at T0
-  std::vector<Adim> adimlar;
+  std::vector<IndirmeAdimi> adimlar;
 };
 
 class YenilemeKurali : public VakitDeposuTest, public testing::WithParamInterface<KuralVakasi> {};
@@ -313,7 +313,7 @@ TEST_F(VakitDeposuTest, On3EkimdeBirlestirmeVeEsik) {
 
   simdi = T0 + 12.25;
   EXPECT_TRUE(depo.gerekirse_guncelle());
-  EXPECT_EQ(tasima->yollar(TABAN), std::vector<std::string>{"/vakitler/9541"});
+  EXPECT_EQ(tasima->yollar(VAKITLER_TABANI), std::vector<std::string>{"/vakitler/9541"});
 
   EXPECT_EQ(depo.gun(Gun{year{2026}, month{10}, day{9}}), nullptr);
   EXPECT_EQ(depo.gun(Gun{year{2026}, month{10}, day{8}}), nullptr);

@@ -14,8 +14,8 @@ namespace {
 
 using test::SahteWindowsKatmani;
 
-const std::string CHROME = "Chrome";
-const std::string SPOTIFY = "SpotifyAB.SpotifyMusic_zpdnekdrzrea0!Spotify";
+const std::string SES_CHROME = "Chrome";
+const std::string SES_SPOTIFY = "SpotifyAB.SpotifyMusic_zpdnekdrzrea0!Spotify";
 
 class WindowsSesKontrolTest : public ::testing::Test {
  protected:
@@ -42,8 +42,8 @@ class WindowsSesKontrolTest : public ::testing::Test {
 };
 
 TEST_F(WindowsSesKontrolTest, SekmeVeSpotifyDuraklatilirVeAyniOturumlarlaDevamEder) {
-  auto sekme = katman->medya_ekle(CHROME, true);
-  auto spotify = katman->medya_ekle(SPOTIFY, true);
+  auto sekme = katman->medya_ekle(SES_CHROME, true);
+  auto spotify = katman->medya_ekle(SES_SPOTIFY, true);
 
   ses->ezan_basla(DURAKLAT, false, 3);
   EXPECT_EQ(yeni_kayit(),
@@ -63,15 +63,15 @@ TEST_F(WindowsSesKontrolTest, SekmeVeSpotifyDuraklatilirVeAyniOturumlarlaDevamEd
   EXPECT_EQ(katman->denenen, (std::vector<Tutamac>{sekme, spotify}));
   EXPECT_EQ(
       katman->cagrilar_("oynatmayi_dene"),
-      (std::vector<std::string>{"oynatmayi_dene(Chrome)", "oynatmayi_dene(" + SPOTIFY + ")"}));
+      (std::vector<std::string>{"oynatmayi_dene(Chrome)", "oynatmayi_dene(" + SES_SPOTIFY + ")"}));
   EXPECT_TRUE(sekme->caliyor && spotify->caliyor);
   EXPECT_TRUE(katman->cagrilar_("ana_").empty());
   EXPECT_TRUE(uykular.empty());
 }
 
 TEST_F(WindowsSesKontrolTest, YalnizSpotifyDuraklatilirAnaSesKalir) {
-  auto sekme = katman->medya_ekle(CHROME, true);
-  auto spotify = katman->medya_ekle(SPOTIFY, true);
+  auto sekme = katman->medya_ekle(SES_CHROME, true);
+  auto spotify = katman->medya_ekle(SES_SPOTIFY, true);
 
   ses->ezan_basla(DURAKLAT, true, 3);
   ses->zorla(true);
@@ -88,7 +88,7 @@ TEST_F(WindowsSesKontrolTest, YalnizSpotifyDuraklatilirAnaSesKalir) {
 }
 
 TEST_F(WindowsSesKontrolTest, HicbirSeyCalmazkenHicbirSeyDegismez) {
-  katman->medya_ekle(CHROME, false);
+  katman->medya_ekle(SES_CHROME, false);
   katman->ses_ekle("Spotify.exe", false);
 
   for (bool sadece_spotify : {false, true}) {
@@ -195,8 +195,8 @@ TEST_F(WindowsSesKontrolTest, HicOturumYokkenMedyaTusuUcKezGonderilir) {
 }
 
 TEST_F(WindowsSesKontrolTest, GuncelOturumReddederseTusaBasilmaz) {
-  katman->medya_ekle(CHROME, false);
-  katman->guncel = katman->medya_ekle(SPOTIFY, false);
+  katman->medya_ekle(SES_CHROME, false);
+  katman->guncel = katman->medya_ekle(SES_SPOTIFY, false);
   katman->guncel->kabul = false;
   ses->program_uygula(0, {.onceden_kapali = false, .baslat = true, .sadece_spotify = false});
   EXPECT_FALSE(

@@ -14,8 +14,8 @@ namespace {
 
 using test::SahteWindowsKatmani;
 
-const std::string CHROME = "Chrome";
-const std::string SPOTIFY = "Spotify.exe";
+const std::string WIN_CHROME = "Chrome";
+const std::string WIN_SPOTIFY = "Spotify.exe";
 const std::vector<std::string> TUS_BASILDI = {"tus_olayi(179,0)", "tus_olayi(179,2)"};
 
 struct AdOrnegi {
@@ -54,11 +54,11 @@ TEST(WindowsAdlari, UygulamaAdi) {
 }
 
 TEST(WindowsAdlari, SpotifyMi) {
-  EXPECT_TRUE(spotify_mi("SpotifyAB.SpotifyMusic_zpdnekdrzrea0!Spotify"));
-  EXPECT_TRUE(spotify_mi("SPOTIFY.EXE"));
-  EXPECT_FALSE(spotify_mi("Chrome"));
-  EXPECT_FALSE(spotify_mi(""));
-  EXPECT_FALSE(spotify_mi(std::nullopt));
+  EXPECT_TRUE(spotify_kimligi_mi("SpotifyAB.SpotifyMusic_zpdnekdrzrea0!Spotify"));
+  EXPECT_TRUE(spotify_kimligi_mi("SPOTIFY.EXE"));
+  EXPECT_FALSE(spotify_kimligi_mi("Chrome"));
+  EXPECT_FALSE(spotify_kimligi_mi(""));
+  EXPECT_FALSE(spotify_kimligi_mi(std::nullopt));
 }
 
 class WindowsArkaTest : public ::testing::Test {
@@ -95,17 +95,17 @@ TEST_F(WindowsArkaTest, IsParcacigiHazirligiHicHataVermez) {
 }
 
 TEST_F(WindowsArkaTest, CalanlarYoneticininSirasiylaVeAdlariyla) {
-  auto sekme = katman->medya_ekle(CHROME, true);
+  auto sekme = katman->medya_ekle(WIN_CHROME, true);
   auto vlc = katman->medya_ekle("VideoLAN.VLC", false);
-  auto spotify = katman->medya_ekle(SPOTIFY, true);
+  auto spotify = katman->medya_ekle(WIN_SPOTIFY, true);
   auto kimliksiz = katman->medya_ekle(std::nullopt, true);
 
   auto calan = arka->calanlar(false);
   ASSERT_EQ(calan.size(), 3u);
-  EXPECT_EQ(calan[0].anahtar, CHROME);
+  EXPECT_EQ(calan[0].anahtar, WIN_CHROME);
   EXPECT_EQ(calan[0].ad, "Google Chrome");
   EXPECT_EQ(calan[0].tutamac, sekme);
-  EXPECT_EQ(calan[1].anahtar, SPOTIFY);
+  EXPECT_EQ(calan[1].anahtar, WIN_SPOTIFY);
   EXPECT_EQ(calan[1].ad, "Spotify");
   EXPECT_EQ(calan[1].tutamac, spotify);
   EXPECT_EQ(calan[2].anahtar, "");
@@ -122,7 +122,7 @@ TEST_F(WindowsArkaTest, CalanlarYoneticininSirasiylaVeAdlariyla) {
 }
 
 TEST_F(WindowsArkaTest, DuraklatVeOynatOturumunCevabiniVerir) {
-  auto spotify = katman->medya_ekle(SPOTIFY, true);
+  auto spotify = katman->medya_ekle(WIN_SPOTIFY, true);
   auto o = arka->calanlar(false).at(0);
   EXPECT_TRUE(arka->duraklat(o));
   EXPECT_FALSE(spotify->caliyor);
@@ -134,7 +134,7 @@ TEST_F(WindowsArkaTest, DuraklatVeOynatOturumunCevabiniVerir) {
 }
 
 TEST_F(WindowsArkaTest, ArayuzYoksaYaDaSorguBasarisizsaMedyaYok) {
-  katman->medya_ekle(SPOTIFY, true);
+  katman->medya_ekle(WIN_SPOTIFY, true);
   kur(false);
   EXPECT_THROW(arka->calanlar(false), MedyaYok);
   EXPECT_EQ(arka->caliyor_mu(false), std::nullopt);
@@ -152,15 +152,15 @@ TEST_F(WindowsArkaTest, ArayuzYoksaYaDaSorguBasarisizsaMedyaYok) {
 
   // A session that fails while it is read fails the whole query.
   katman->sorgu_hatasi = false;
-  katman->medya_ekle(CHROME, true)->hata = true;
+  katman->medya_ekle(WIN_CHROME, true)->hata = true;
   EXPECT_THROW(arka->calanlar(false), MedyaYok);
   EXPECT_EQ(arka->caliyor_mu(false), std::nullopt);
 }
 
 TEST_F(WindowsArkaTest, CaliyorMu) {
   EXPECT_EQ(arka->caliyor_mu(false), std::optional<bool>(false));
-  katman->medya_ekle(CHROME, true);
-  auto spotify = katman->medya_ekle(SPOTIFY, false);
+  katman->medya_ekle(WIN_CHROME, true);
+  auto spotify = katman->medya_ekle(WIN_SPOTIFY, false);
   EXPECT_EQ(arka->caliyor_mu(false), std::optional<bool>(true));
   EXPECT_EQ(arka->caliyor_mu(true), std::optional<bool>(false));
   spotify->caliyor = true;
@@ -168,8 +168,8 @@ TEST_F(WindowsArkaTest, CaliyorMu) {
 }
 
 TEST_F(WindowsArkaTest, HerhangiOynatYalnizcaGuncelOturumuSorar) {
-  auto sekme = katman->medya_ekle(CHROME, false);
-  auto spotify = katman->medya_ekle(SPOTIFY, false);
+  auto sekme = katman->medya_ekle(WIN_CHROME, false);
+  auto spotify = katman->medya_ekle(WIN_SPOTIFY, false);
   // The current session is an object of its own, and it refuses.
   katman->guncel = std::make_shared<test::SahteMedyaOturumu>(*spotify);
   katman->guncel->kabul = false;
@@ -217,8 +217,8 @@ TEST_F(WindowsArkaTest, MedyaTusu) {
     kur(o.winrt);
     katman->sorgu_hatasi = o.sorgu_hatasi;
     katman->tus_hatasi = o.tus_hatasi;
-    katman->medya_ekle(CHROME, false);
-    if (o.spotify_oturumu_var) katman->medya_ekle(SPOTIFY, false);
+    katman->medya_ekle(WIN_CHROME, false);
+    if (o.spotify_oturumu_var) katman->medya_ekle(WIN_SPOTIFY, false);
     EXPECT_EQ(arka->herhangi_oynat(o.sadece_spotify), o.cevap);
     auto tuslar = katman->cagrilar_("tus_olayi");
     if (o.tus && !o.tus_hatasi) {

@@ -32,6 +32,8 @@ Oynatici oynatici(std::string anahtar, std::string ad) {
   return Oynatici{std::move(anahtar), std::move(ad), yeni_tutamac()};
 }
 
+const Oynatici SPOTIFY = oynatici("spotify", "Spotify");
+
 std::string SahteArka::Cagri::metin() const {
   return islem + "(" + (arg.is_null() ? std::string() : json_tek_satir(arg)) + ")";
 }
@@ -277,6 +279,12 @@ void SahteArka::adimlari_kaydet(bool evet) {
 std::vector<Oynatici> SahteArka::calan_kaynaklar() const {
   std::lock_guard kilit(_kilit);
   return _calan;
+}
+
+bool SahteArka::caliyor(const std::string& anahtar) const {
+  std::lock_guard kilit(_kilit);
+  return std::any_of(_calan.begin(), _calan.end(),
+                     [&](const Oynatici& o) { return o.anahtar == anahtar; });
 }
 
 double SahteArka::seviye() const {

@@ -37,6 +37,9 @@ std::function<void()> firlat_yabanci();                // YabanciHata{}
 // A source record with a fresh handle of its own (so that tests can tell handles apart).
 medya::Oynatici oynatici(std::string anahtar, std::string ad);
 
+// The player most tests play.
+extern const medya::Oynatici SPOTIFY;
+
 // A fresh audio-session handle.
 medya::Tutamac yeni_tutamac();
 
@@ -118,6 +121,7 @@ class SahteArka : public medya::Arka {
 
   // Reading the model.
   std::vector<medya::Oynatici> calan_kaynaklar() const;
+  bool caliyor(const std::string& anahtar) const;  // whether the source with this key plays
   double seviye() const;
   bool sessiz() const;
   std::vector<medya::Tutamac> susturulmus_oturumlar() const;

@@ -16,33 +16,42 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum class Adim { CALISTIR, CALISTIR_ATAR, BEKLE };
+enum class KezlikAdimi { CALISTIR, CALISTIR_ATAR, BEKLE };
 
-struct Durum {
+struct KezlikDurumu {
   const char* ad;
-  std::vector<Adim> adimlar;
+  std::vector<KezlikAdimi> adimlar;
   std::vector<bool> donusler;  // what each CALISTIR and CALISTIR_ATAR returned (true: it threw)
   int calisma;                 // how often a work ran
 };
 
 TEST(BirKezlik, AdimTablosu) {
-  const Durum durumlar[] = {
-      {"hic_baslamadan_bekle", {Adim::BEKLE}, {}, 0},
-      {"bir_kez", {Adim::CALISTIR}, {true}, 1},
-      {"ikinci_calismaz", {Adim::CALISTIR, Adim::CALISTIR, Adim::BEKLE}, {true, false}, 1},
-      {"bekleyip_calistir", {Adim::BEKLE, Adim::CALISTIR, Adim::CALISTIR}, {true, false}, 1},
-      {"atan_is_de_biter", {Adim::CALISTIR_ATAR, Adim::BEKLE, Adim::CALISTIR}, {true, false}, 1},
+  const KezlikDurumu durumlar[] = {
+      {"hic_baslamadan_bekle", {KezlikAdimi::BEKLE}, {}, 0},
+      {"bir_kez", {KezlikAdimi::CALISTIR}, {true}, 1},
+      {"ikinci_calismaz",
+       {KezlikAdimi::CALISTIR, KezlikAdimi::CALISTIR, KezlikAdimi::BEKLE},
+       {true, false},
+       1},
+      {"bekleyip_calistir",
+       {KezlikAdimi::BEKLE, KezlikAdimi::CALISTIR, KezlikAdimi::CALISTIR},
+       {true, false},
+       1},
+      {"atan_is_de_biter",
+       {KezlikAdimi::CALISTIR_ATAR, KezlikAdimi::BEKLE, KezlikAdimi::CALISTIR},
+       {true, false},
+       1},
   };
   for (const auto& d : durumlar) {
     BirKezlik b;
     int calisma = 0;
     std::vector<bool> donusler;
-    for (Adim a : d.adimlar) {
+    for (KezlikAdimi a : d.adimlar) {
       switch (a) {
-        case Adim::CALISTIR:
+        case KezlikAdimi::CALISTIR:
           donusler.push_back(b.calistir([&] { ++calisma; }));
           break;
-        case Adim::CALISTIR_ATAR:
+        case KezlikAdimi::CALISTIR_ATAR:
           try {
             b.calistir([&] {
               ++calisma;
@@ -53,7 +62,7 @@ TEST(BirKezlik, AdimTablosu) {
             donusler.push_back(true);
           }
           break;
-        case Adim::BEKLE:
+        case KezlikAdimi::BEKLE:
           b.bekle();  // must return: the work is done or never begun
           break;
       }

@@ -55,17 +55,17 @@ class Cevaplar {
   std::vector<std::tuple<std::string, Json, std::thread::id>> _cevaplar;
 };
 
-struct Durum {
+struct YurutucuDurumu {
   const char* ad;
   int sinir;
   int yavas;           // calls that hang until released, started first
   bool hizli_calisir;  // the quick call after them runs (else: refused at once)
 };
 
-class Yurutucu : public ::testing::TestWithParam<Durum> {};
+class Yurutucu : public ::testing::TestWithParam<YurutucuDurumu> {};
 
 TEST_P(Yurutucu, YavasCagrilarHizliyiBekletmezSinirRedderYokEtmeBekler) {
-  const Durum d = GetParam();
+  const YurutucuDurumu d = GetParam();
   // The answers outlive the runner, whose threads write them.
   Cevaplar cevaplar;
   auto yurutucu = std::make_unique<CagriYurutucu>(d.sinir);
@@ -118,11 +118,11 @@ TEST_P(Yurutucu, YavasCagrilarHizliyiBekletmezSinirRedderYokEtmeBekler) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CagriYurutucu, Yurutucu,
-                         ::testing::Values(Durum{"yavas_hizliyi_bekletmez", 32, 1, true},
-                                           Durum{"sinirin_altinda", 3, 2, true},
-                                           Durum{"sinirda_red", 2, 2, false},
-                                           Durum{"tek_sinir", 1, 1, false},
-                                           Durum{"bos", 32, 0, true}),
+                         ::testing::Values(YurutucuDurumu{"yavas_hizliyi_bekletmez", 32, 1, true},
+                                           YurutucuDurumu{"sinirin_altinda", 3, 2, true},
+                                           YurutucuDurumu{"sinirda_red", 2, 2, false},
+                                           YurutucuDurumu{"tek_sinir", 1, 1, false},
+                                           YurutucuDurumu{"bos", 32, 0, true}),
                          [](const auto& bilgi) { return std::string(bilgi.param.ad); });
 
 TEST(CagriYurutucu, SinirAltinaIninceYeniCagriCalisir) {

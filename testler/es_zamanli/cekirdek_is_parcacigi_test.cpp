@@ -21,8 +21,6 @@ namespace {
 using namespace std::chrono;
 using CekirdekTest = CekirdekDuzenegi;
 
-const medya::Oynatici SPOTIFY = oynatici("spotify", "Spotify");
-
 // Started at 10:00 after a night whose 23:15 closing was applied: the first tick applies the
 // 09:00 step, which starts the music; the verifications follow at 4 and 8 seconds.
 struct Dogrulama {

@@ -14,20 +14,11 @@ namespace {
 
 using namespace std::chrono;
 
-const medya::Oynatici SPOTIFY = oynatici("spotify", "Spotify");
-
 using ZamanlayiciSaatTest = CekirdekDuzenegi;
 
 // A moment `gun` days after TEST_GUNU.
 Zaman gunde(int gun, int saat, int dakika, int saniye = 0) {
   return zaman_yap(Gun{local_days{TEST_GUNU} + days{gun}}, saat, dakika, saniye);
-}
-
-bool caliyor(const SahteArka& arka, const std::string& anahtar) {
-  for (const auto& o : arka.calan_kaynaklar()) {
-    if (o.anahtar == anahtar) return true;
-  }
-  return false;
 }
 
 // Settings with the volume program switched on and the given steps.
@@ -55,7 +46,7 @@ TEST_F(ZamanlayiciSaatTest, YatsiPenceresiGeceYarisiniAsar) {
   EXPECT_EQ(a->bitis, gunde(1, 0, 20));
   EXPECT_EQ(a->kimlik(), "2026-10-14T00:20:00");
   EXPECT_TRUE(mesaj_var("Yatsı ezanı: müzik durduruluyor, bitiş 00:20."));
-  EXPECT_FALSE(caliyor(*arka, "spotify"));
+  EXPECT_FALSE(arka->caliyor("spotify"));
 
   // After midnight the window is still yesterday's Yatsı: kept, enforced, shown on the page.
   arka->cal(SPOTIFY);
@@ -63,7 +54,7 @@ TEST_F(ZamanlayiciSaatTest, YatsiPenceresiGeceYarisiniAsar) {
   a = aktif();
   ASSERT_TRUE(a);
   EXPECT_EQ(a->vakit, gunde(0, 23, 50));
-  EXPECT_FALSE(caliyor(*arka, "spotify"));
+  EXPECT_FALSE(arka->caliyor("spotify"));
   Json ezan = c->ozet()["ezan"];
   EXPECT_EQ(ezan["ad"], "Yatsı");
   EXPECT_DOUBLE_EQ(ezan["kalan_sn"].get<double>(), 15 * 60);
@@ -73,7 +64,7 @@ TEST_F(ZamanlayiciSaatTest, YatsiPenceresiGeceYarisiniAsar) {
 
   adim(gunde(1, 0, 20));
   EXPECT_FALSE(aktif());
-  EXPECT_TRUE(caliyor(*arka, "spotify"));
+  EXPECT_TRUE(arka->caliyor("spotify"));
   adim(gunde(1, 0, 21));
   EXPECT_FALSE(aktif());
   EXPECT_EQ(mesaj_sayisi("Yatsı ezanı: müzik durduruluyor, bitiş 00:20."), 1u);
@@ -125,7 +116,7 @@ TEST_F(ZamanlayiciSaatTest, UykudanUyanincaBitmisPencereAcilmaz) {
   EXPECT_FALSE(aktif());
   EXPECT_FALSE(mesaj_var("Öğle ezanı: müzik durduruluyor, bitiş 13:17."));
   EXPECT_EQ(arka->say("duraklat"), 0u);
-  EXPECT_TRUE(caliyor(*arka, "spotify"));
+  EXPECT_TRUE(arka->caliyor("spotify"));
   // Only the step in force is applied, once.
   EXPECT_FALSE(mesaj_var("Ses programı: ses %30."));
   EXPECT_EQ(mesaj_sayisi("Ses programı: ses %70."), 1u);
@@ -139,12 +130,12 @@ TEST_F(ZamanlayiciSaatTest, UykudaBitenPencereUyanincaKapanir) {
   arka->cal(SPOTIFY);
   adim(an(13, 12));
   ASSERT_TRUE(aktif());
-  EXPECT_FALSE(caliyor(*arka, "spotify"));
+  EXPECT_FALSE(arka->caliyor("spotify"));
 
   // The computer sleeps inside Öğle's window and wakes before İkindi's (16:19 to 16:26).
   adim(an(16, 0));
   EXPECT_FALSE(aktif());
-  EXPECT_TRUE(caliyor(*arka, "spotify"));
+  EXPECT_TRUE(arka->caliyor("spotify"));
   EXPECT_EQ(mesaj_sayisi("Öğle ezanı bitti."), 1u);
   EXPECT_FALSE(mesaj_var("İkindi ezanı: müzik durduruluyor, bitiş 16:26."));
 }
@@ -164,7 +155,7 @@ TEST_F(ZamanlayiciSaatTest, AtlananAdimlardanYalnizGecerliOlanUygulanir) {
   // The closing was slept through, so nothing was paused and nothing is started.
   EXPECT_EQ(arka->say("duraklat"), 0u);
   EXPECT_EQ(arka->say("herhangi_oynat"), 0u);
-  EXPECT_TRUE(caliyor(*arka, "spotify"));
+  EXPECT_TRUE(arka->caliyor("spotify"));
   EXPECT_FALSE(dogru_mu(c->durum().get("program_kapali")));
 }
 
@@ -175,7 +166,7 @@ TEST_F(ZamanlayiciSaatTest, AtlayisKapanistaBiterseKapanisUygulanir) {
   adim(an(12, 30));
   EXPECT_FALSE(mesaj_var("Ses programı: ses %40."));
   EXPECT_EQ(mesaj_sayisi("Ses programı: kapanış, müzik durduruldu."), 1u);
-  EXPECT_FALSE(caliyor(*arka, "spotify"));
+  EXPECT_FALSE(arka->caliyor("spotify"));
   EXPECT_TRUE(dogru_mu(c->durum().get("program_kapali")));
 }
 
@@ -188,14 +179,14 @@ TEST_F(ZamanlayiciSaatTest, SaatGeriAlinincaAcikPencereKapanirVeVaktindeYenidenA
   // The clock is set back one hour: the window's start lies ahead again.
   adim(an(12, 12));
   EXPECT_FALSE(aktif());
-  EXPECT_TRUE(caliyor(*arka, "spotify"));
+  EXPECT_TRUE(arka->caliyor("spotify"));
   EXPECT_EQ(mesaj_sayisi("Öğle ezanı bitti."), 1u);
   adim(an(12, 13));
   EXPECT_FALSE(aktif());
 
   adim(an(13, 10));
   ASSERT_TRUE(aktif());
-  EXPECT_FALSE(caliyor(*arka, "spotify"));
+  EXPECT_FALSE(arka->caliyor("spotify"));
   EXPECT_EQ(mesaj_sayisi("Öğle ezanı: müzik durduruluyor, bitiş 13:17."), 2u);
   adim(an(13, 17));
   EXPECT_FALSE(aktif());

@@ -8,16 +8,7 @@
 namespace telvaru::test {
 namespace {
 
-const medya::Oynatici SPOTIFY = oynatici("spotify", "Spotify");
-
 using ZamanlayiciTest = CekirdekDuzenegi;
-
-bool caliyor(const SahteArka& arka, const std::string& anahtar) {
-  for (const auto& o : arka.calan_kaynaklar()) {
-    if (o.anahtar == anahtar) return true;
-  }
-  return false;
-}
 
 TEST_F(ZamanlayiciTest, OgleBaslangictaAcilirBitisteKapanir) {
   kur();
@@ -39,20 +30,20 @@ TEST_F(ZamanlayiciTest, OgleBaslangictaAcilirBitisteKapanir) {
   EXPECT_FALSE(a->test);
   EXPECT_EQ(a->kimlik(), "2026-10-13T13:17:00");
   EXPECT_TRUE(mesaj_var("Öğle ezanı: müzik durduruluyor, bitiş 13:17."));
-  EXPECT_FALSE(caliyor(*arka, "spotify"));
+  EXPECT_FALSE(arka->caliyor("spotify"));
   EXPECT_EQ(c->zamanlayici().aktif_kopya().medya_ozet.adlar, std::vector<std::string>{"Spotify"});
 
   // Someone starts the player again: the next tick pauses it again, without a second line.
   arka->cal(SPOTIFY);
   adim(an(13, 16, 59));
   EXPECT_TRUE(aktif());
-  EXPECT_FALSE(caliyor(*arka, "spotify"));
+  EXPECT_FALSE(arka->caliyor("spotify"));
   EXPECT_EQ(mesaj_sayisi("Duraklatıldı: Spotify"), 1u);
 
   adim(an(13, 17, 0));
   EXPECT_FALSE(aktif());
   EXPECT_TRUE(mesaj_var("Öğle ezanı bitti."));
-  EXPECT_TRUE(caliyor(*arka, "spotify"));
+  EXPECT_TRUE(arka->caliyor("spotify"));
   EXPECT_TRUE(c->zamanlayici().aktif_kopya().medya_ozet.adlar.empty());
   EXPECT_EQ(mesaj_sayisi("Öğle ezanı: müzik durduruluyor, bitiş 13:17."), 1u);
 }
@@ -98,7 +89,7 @@ TEST_P(AyarDegisimiTest, AcikPencereAyarlariIzler) {
     EXPECT_EQ(a->mod, medya::Mod::duraklat);  // a new mode applies from the next window on
     EXPECT_EQ(arka->say("oynat"), 0u);
   } else {
-    EXPECT_TRUE(caliyor(*arka, "spotify"));
+    EXPECT_TRUE(arka->caliyor("spotify"));
   }
 }
 
@@ -141,7 +132,7 @@ TEST_F(ZamanlayiciTest, YeniVakitlerEskiPencereyiKapatipYenisiniTekTiktaAcar) {
   EXPECT_FALSE(mesaj_var("Öğle ezanı bitti."));
   EXPECT_TRUE(mesaj_var("Öğle ezanı: müzik durduruluyor, bitiş 13:18."));
   EXPECT_EQ(arka->say("oynat"), 1u);  // resumed by the old window's end, paused again
-  EXPECT_FALSE(caliyor(*arka, "spotify"));
+  EXPECT_FALSE(arka->caliyor("spotify"));
 }
 
 TEST_F(ZamanlayiciTest, DevamPencereyiBitisiDegisenedekAtlar) {
@@ -152,7 +143,7 @@ TEST_F(ZamanlayiciTest, DevamPencereyiBitisiDegisenedekAtlar) {
 
   ardindan([&] { c->zamanlayici().komut(Komut::devam); });
   EXPECT_FALSE(aktif());
-  EXPECT_TRUE(caliyor(*arka, "spotify"));
+  EXPECT_TRUE(arka->caliyor("spotify"));
   EXPECT_TRUE(mesaj_var("Öğle ezanı için müzik erken devam ettirildi."));
   EXPECT_FALSE(mesaj_var("Öğle ezanı bitti."));
   EXPECT_EQ(c->durum().get("atlanan_bitis"), "2026-10-13T13:17:00");
@@ -190,8 +181,8 @@ TEST_F(ZamanlayiciTest, EzanPenceresindeTestVeOnBesSaniyeSonrasi) {
   EXPECT_EQ(a->baslangic, an(13, 12));
   EXPECT_EQ(a->bitis, an(13, 12, 15));
   EXPECT_TRUE(mesaj_var("Test ezanı: müzik durduruluyor, bitiş 13:12."));
-  EXPECT_EQ(arka->say("oynat"), 1u);        // the prayer window's end resumed the player
-  EXPECT_FALSE(caliyor(*arka, "spotify"));  // and the test paused it again
+  EXPECT_EQ(arka->say("oynat"), 1u);       // the prayer window's end resumed the player
+  EXPECT_FALSE(arka->caliyor("spotify"));  // and the test paused it again
 
   adim(an(13, 12, 14));
   ASSERT_TRUE(aktif());
