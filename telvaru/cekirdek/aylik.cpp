@@ -3,9 +3,9 @@
 
 #include "telvaru/cekirdek/ayarlar.hpp"
 #include "telvaru/temel/metin.hpp"
+#include "telvaru/vakit/vakitler.hpp"
 
 #include <array>
-#include <cstdio>
 #include <vector>
 
 namespace telvaru {
@@ -30,35 +30,13 @@ std::vector<Sutun> sutunlar(bool gunes_var) {
   return s;
 }
 
-// HH:MM of a stored time text (one or two digits, a colon, two digits, a real clock time), or
-// null.
+// HH:MM of a stored time text, or null.
 Json saat_metni(const Json& gun, std::string_view kod) {
   if (!gun.is_object()) return nullptr;
   auto it = gun.find(kod);
-  if (it == gun.end() || !it->is_string()) return nullptr;
-  const auto& s = it->get_ref<const std::string&>();
-  if (s.size() != 4 && s.size() != 5) return nullptr;
-  const std::size_t iki_nokta = s.size() - 3;
-  int saat_ = 0;
-  int dakika = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (i == iki_nokta) {
-      if (s[i] != ':') return nullptr;
-      continue;
-    }
-    if (s[i] < '0' || s[i] > '9') return nullptr;
-    int& hedef = i < iki_nokta ? saat_ : dakika;
-    hedef = hedef * 10 + (s[i] - '0');
-  }
-  if (saat_ > 23 || dakika > 59) return nullptr;
-  return saat(saat_, dakika);
-}
-
-std::string iso(Gun g) {
-  char tampon[16];
-  std::snprintf(tampon, sizeof tampon, "%04d-%02u-%02u", static_cast<int>(g.year()),
-                static_cast<unsigned>(g.month()), static_cast<unsigned>(g.day()));
-  return tampon;
+  if (it == gun.end()) return nullptr;
+  const int dakika = saat_dakikasi(*it);
+  return dakika < 0 ? Json(nullptr) : Json(dakika_saat(dakika));
 }
 
 Json ret(std::string_view mesaj) { return Json{{"ok", false}, {"mesaj", mesaj}}; }
@@ -90,7 +68,7 @@ Json aylik(const AylikGirdisi& g) {
     Json saatler = Json::array();
     for (const auto& s : sutun) saatler.push_back(saat_metni(*nesne, s.kod));
     Json satir = Json::object();
-    satir["iso"] = iso(tarih_);
+    satir["iso"] = gun_metni(tarih_);
     satir["tarih"] = tarih(tarih_);
     satir["gun"] = std::to_string(static_cast<unsigned>(tarih_.day())) + " " +
                    std::string(AYLAR[static_cast<unsigned>(tarih_.month())]);

@@ -112,6 +112,10 @@ Json yer_listesi(const Sunucu& sunucu, const VeriKlasoru& klasor, const std::str
 
 }  // namespace
 
+int saat_dakikasi(const Json& deger) {
+  return saat_bicimi(deger) ? dakika(deger.get_ref<const std::string&>()) : -1;
+}
+
 Json iller(const Sunucu& sunucu, const VeriKlasoru& klasor) {
   return yer_listesi(sunucu, klasor, "/iller", "iller.json", EN_COK_IL);
 }

@@ -42,6 +42,10 @@ inline constexpr std::array<std::string_view, 5> KODLAR{"Imsak", "Ogle", "Ikindi
 std::string_view vakit_adi(std::string_view kod);
 
 // One prayer time of a day: code (VAKITLER), display name and the local moment.
+// Minute of the day of a stored time text (one or two digits, a colon, two digits, a real clock
+// time: "5:07", "23:59"), or -1 for anything else.
+int saat_dakikasi(const Json& deger);
+
 struct VakitGirdisi {
   std::string kod;
   std::string ad;

@@ -22,7 +22,7 @@ class IzinsizArka : public medya::Arka {
   std::optional<std::string> izin_sorunu() override { return "Otomasyon izni gerekli."; }
 };
 
-std::string tarih_metni(Gun g) {
+std::string gun_metni(Gun g) {
   char tampon[16];
   std::snprintf(tampon, sizeof tampon, "%04d-%02u-%02u", static_cast<int>(g.year()),
                 static_cast<unsigned>(g.month()), static_cast<unsigned>(g.day()));
@@ -39,11 +39,11 @@ TEST(CekirdekOzet, KaynaklardanDerlenir) {
                     {"Ikindi", "16:20"},
                     {"Aksam", "18:50"},
                     {"Yatsi", "20:15"}};
-  json_yaz("vakitler_9541.json",
-           {{"ilce_id", "9541"},
-            {"guncelleme", 0},
-            {"gunler",
-             {{tarih_metni(bugun), gun}, {tarih_metni(Gun{local_days{bugun} + days{1}}), gun}}}});
+  json_yaz(
+      "vakitler_9541.json",
+      {{"ilce_id", "9541"},
+       {"guncelleme", 0},
+       {"gunler", {{gun_metni(bugun), gun}, {gun_metni(Gun{local_days{bugun} + days{1}}), gun}}}});
   json_yaz("durum.json", {{"program_kapali", true}});
 
   Cekirdek c{std::nullopt, std::make_unique<IzinsizArka>(),

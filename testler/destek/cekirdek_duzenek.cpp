@@ -4,7 +4,6 @@
 #include "telvaru/temel/dosyalar.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -130,13 +129,6 @@ Json gun_nesnesi(const std::string& imsak, const std::string& ogle, const std::s
       {"Imsak", imsak}, {"Ogle", ogle}, {"Ikindi", ikindi}, {"Aksam", aksam}, {"Yatsi", yatsi}};
 }
 
-std::string tarih_metni(Gun g) {
-  char tampon[16];
-  std::snprintf(tampon, sizeof tampon, "%04d-%02u-%02u", static_cast<int>(g.year()),
-                static_cast<unsigned>(g.month()), static_cast<unsigned>(g.day()));
-  return tampon;
-}
-
 void vakit_onbellegi_yaz(const std::filesystem::path& klasor, const std::string& ilce_id,
                          const Json& gunler) {
   Json icerik{{"ilce_id", ilce_id}, {"guncelleme", 0}, {"gunler", gunler}};
@@ -150,7 +142,7 @@ Json test_gunleri(const std::string& ogle, const std::string& ikindi) {
   Json gunler = Json::object();
   for (int i = -2; i <= 3; ++i) {
     Gun g{std::chrono::local_days{TEST_GUNU} + std::chrono::days{i}};
-    gunler[tarih_metni(g)] = gun_nesnesi("05:50", ogle, ikindi, "18:50", "20:10");
+    gunler[gun_metni(g)] = gun_nesnesi("05:50", ogle, ikindi, "18:50", "20:10");
   }
   return gunler;
 }

@@ -128,9 +128,6 @@ std::vector<std::string> kayit_mesajlari(const std::filesystem::path& klasor);
 Json gun_nesnesi(const std::string& imsak, const std::string& ogle, const std::string& ikindi,
                  const std::string& aksam, const std::string& yatsi);
 
-// Year-month-day text of a date.
-std::string tarih_metni(Gun g);
-
 // Writes vakitler_{ilce_id}.json into the folder with the given "gunler" object.
 void vakit_onbellegi_yaz(const std::filesystem::path& klasor, const std::string& ilce_id,
                          const Json& gunler);

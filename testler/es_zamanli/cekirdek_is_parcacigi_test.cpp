@@ -189,7 +189,7 @@ TEST_F(CekirdekTest, DurdurAsiliIndirmeyiIptalEder) {
 TEST_F(CekirdekTest, AgIscisiBaslangictaVeIlceDegisinceYeniler) {
   Json gunler = Json::object();
   for (int i = 0; i < 30; ++i) {
-    gunler[tarih_metni(Gun{local_days{TEST_GUNU} + days{i}})] =
+    gunler[gun_metni(Gun{local_days{TEST_GUNU} + days{i}})] =
         gun_nesnesi("05:50", "13:11", "16:20", "18:50", "20:10");
   }
   tasima->gunler_ver(gunler);

@@ -35,7 +35,7 @@ TEST(UctanUca, BosArkaylaPenceresizCalisir) {
   const Gun bugun = TEST_GUNU;  // the times store counts days from the core's clock
   Json gunler = Json::object();
   for (int i = 0; i < 30; ++i) {
-    gunler[tarih_metni(Gun{local_days{bugun} + days{i}})] =
+    gunler[gun_metni(Gun{local_days{bugun} + days{i}})] =
         gun_nesnesi("05:50", "13:11", "16:20", "18:50", "20:10");
   }
   auto tasima = std::make_shared<SahteServis>();

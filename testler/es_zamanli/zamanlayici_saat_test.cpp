@@ -29,7 +29,7 @@ Json program_ayarlari(const Json& adimlar) {
 TEST_F(ZamanlayiciSaatTest, YatsiPenceresiGeceYarisiniAsar) {
   Json gunler = Json::object();
   for (int i = -2; i <= 3; ++i) {
-    gunler[tarih_metni(Gun{local_days{TEST_GUNU} + days{i}})] =
+    gunler[gun_metni(Gun{local_days{TEST_GUNU} + days{i}})] =
         gun_nesnesi("05:50", "13:11", "16:20", "18:50", "23:50");
   }
   kur({.ayarlar = {{"sonra_dk", 30}}, .gunler = gunler});
