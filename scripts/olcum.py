@@ -194,9 +194,11 @@ def main():
     sonuc = {}
     try:
         onek, veri = masaustu.kur(kok)
-        ortam = dict(os.environ, TELVARU_VERI=veri, TELVARU_API="http://127.0.0.1:9/api/v1",
-                     TELVARU_OLCUM="1", TELVARU_PENCERE_BEKLEME=str(BEKLEME_SN))
+        # The build's default times source (the built-in one, which makes no network request).
+        ortam = dict(os.environ, TELVARU_VERI=veri, TELVARU_OLCUM="1",
+                     TELVARU_PENCERE_BEKLEME=str(BEKLEME_SN))
         ortam.pop("TELVARU_PENCERE", None)
+        ortam.pop("TELVARU_API", None)
         if IZLEYICI:
             izleyici = subprocess.Popen(["/usr/bin/python3", IZLEYICI, "izle"], env=ortam,
                                         stdout=subprocess.PIPE, text=True)

@@ -2,8 +2,6 @@
 // connection and TLS configuration); the multi loop lets iptal wake a transfer at once.
 #include "telvaru/vakit/sunucu_curl.hpp"
 
-#include "telvaru/platform/program_yeri.hpp"
-
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -23,10 +21,6 @@
 #include <openssl/x509.h>
 #endif
 
-#ifndef TELVARU_KAYNAK_KLASORU
-#define TELVARU_KAYNAK_KLASORU ""
-#endif
-
 namespace telvaru {
 
 namespace fs = std::filesystem;
@@ -35,8 +29,6 @@ namespace {
 
 // A body larger than this is not a plausible answer of the service.
 constexpr std::size_t EN_BUYUK_GOVDE = 32u << 20;
-
-const fs::path KOK_ADI = fs::path("kaynaklar") / "kok_sertifikalar.pem";
 
 // curl_global_init once for the process, whichever thread comes first.
 CURLcode curl_hazir() {
@@ -154,24 +146,7 @@ std::string sema(const std::string& adres) {
 
 }  // namespace
 
-fs::path kok_sertifika_dosyasi() {
-  std::vector<fs::path> adaylar;
-  fs::path program = platform::program_klasoru();
-  if (!program.empty()) {
-    adaylar.push_back(program / KOK_ADI);
-    adaylar.push_back(program.parent_path() / "Resources" / KOK_ADI);
-  }
-  std::string kaynak = TELVARU_KAYNAK_KLASORU;
-  if (!kaynak.empty()) adaylar.push_back(fs::path(kaynak) / KOK_ADI);
-  for (const auto& aday : adaylar) {
-    std::error_code hata;
-    if (fs::is_regular_file(aday, hata)) return aday;
-  }
-  return {};
-}
-
-CurlTasima::CurlTasima(std::optional<fs::path> kok_dosyasi)
-    : _kok_dosyasi(std::move(kok_dosyasi)) {}
+CurlTasima::CurlTasima(fs::path kok_dosyasi) : _kok_dosyasi(std::move(kok_dosyasi)) {}
 
 void CurlTasima::iptal() {
   std::lock_guard kilit(_kilit);
@@ -241,7 +216,7 @@ Yanit CurlTasima::gonder(std::string_view yontem, const std::string& adres,
   // them a file would replace that store instead of adding to it.
 #if defined(TELVARU_OPENSSL)
   if (adres_semasi == "https" && openssl_ortak()) {
-    kokler = kokleri_oku(_kok_dosyasi ? *_kok_dosyasi : kok_sertifika_dosyasi());
+    kokler = kokleri_oku(_kok_dosyasi);
     curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, tls_hazirla);
     curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &kokler);
   }

@@ -9,20 +9,16 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
-#include <optional>
 #include <set>
 
 namespace telvaru {
 
-// The shipped bundle: kaynaklar/kok_sertifikalar.pem beside the executable (or in the macOS
-// bundle's Resources), else in the source tree; empty when none is found.
-std::filesystem::path kok_sertifika_dosyasi();
-
 class CurlTasima : public Tasima {
  public:
-  // `kok_dosyasi`: the PEM bundle added to the platform's store; by default the shipped one. A
-  // bundle that can't be read or parsed leaves the platform's store alone in use.
-  explicit CurlTasima(std::optional<std::filesystem::path> kok_dosyasi = std::nullopt);
+  // `kok_dosyasi`: the PEM bundle added to the platform's store (the shipped one is
+  // kok_sertifika_dosyasi(), ag_tasima.hpp). An empty path, or a bundle that can't be read or
+  // parsed, leaves the platform's store alone in use.
+  explicit CurlTasima(std::filesystem::path kok_dosyasi);
   CurlTasima(const CurlTasima&) = delete;
   CurlTasima& operator=(const CurlTasima&) = delete;
 
@@ -31,7 +27,7 @@ class CurlTasima : public Tasima {
   void iptal() override;
 
  private:
-  const std::optional<std::filesystem::path> _kok_dosyasi;
+  const std::filesystem::path _kok_dosyasi;
   std::atomic<bool> _iptal{false};
   // The exchanges in progress (their curl multi handles), so that iptal can wake them. Written by
   // the calling threads of gonder, read by iptal; guarded by _kilit.

@@ -18,6 +18,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -90,6 +92,13 @@ class KonsolTesti : public testing::Test {
 
 Json red(std::string_view mesaj) { return Json{{"ok", false}, {"mesaj", mesaj}}; }
 
+// What process `pid` has mapped (its /proc maps), or nothing where the system has no such file.
+std::optional<std::string> haritasi(long pid) {
+  std::ifstream giris("/proc/" + std::to_string(pid) + "/maps");
+  if (!giris) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(giris), std::istreambuf_iterator<char>());
+}
+
 TEST_F(KonsolTesti, Oturum) {
   auto k = baslat();
 
@@ -112,6 +121,10 @@ TEST_F(KonsolTesti, Oturum) {
                   {"liste",
                    {{{"id", "34"}, {"ad", "İSTANBUL"}, {"gorunen", "İstanbul"}},
                     {{"id", "6"}, {"ad", "ANKARA"}, {"gorunen", "Ankara"}}}}}));
+  // The network transport was loaded for the service.
+  if (auto harita = haritasi(k->pid())) {
+    EXPECT_NE(harita->find("/telvaru-ag.so"), std::string::npos);
+  }
   EXPECT_EQ(sor(*k, R"(["ilceler", 539])")["liste"][0]["gorunen"], "Esenyurt");
 
   EXPECT_EQ(sor(*k, R"(["ayarlar_kaydet", {"ilce_id": "abc"}])"), red("Lütfen il ve ilçe seçin."));
@@ -180,6 +193,11 @@ TEST_F(KonsolTesti, YerlesikKaynaklaAgsizVakitler) {
   const Gun yarin{std::chrono::sys_days{bugun} + std::chrono::days{1}};
   EXPECT_TRUE(gelen == beklenen(bugun) || gelen == beklenen(yarin)) << satirlar;
   EXPECT_NE(kayit().find("Vakitler güncellendi (31 günlük veri)."), std::string::npos) << kayit();
+  // Nor was the network transport (libcurl and its TLS libraries) ever loaded.
+  if (auto harita = haritasi(k.pid())) {
+    EXPECT_EQ(harita->find("/telvaru-ag.so"), std::string::npos);
+    EXPECT_EQ(harita->find("libcurl"), std::string::npos);
+  }
   cik(k);
 }
 

@@ -2,6 +2,7 @@
 // test on 127.0.0.1: statuses and bodies, redirects, time-outs, refused connections, addresses
 // without a scheme, certificate checks and cancellation from another thread.
 #include "telvaru/vakit/sunucu_curl.hpp"
+#include "telvaru/vakit/ag_tasima.hpp"
 #include "telvaru/vakit/sunucu.hpp"
 
 #include "destek/gecici_klasor.hpp"
@@ -41,7 +42,9 @@ double gecen_sn(Saat::time_point bas) {
 
 Sunucu istemci(const std::string& taban, double zaman_asimi = 5,
                std::optional<std::filesystem::path> kokler = std::nullopt) {
-  return Sunucu(taban + "/api/v1", std::make_shared<CurlTasima>(std::move(kokler)), zaman_asimi);
+  return Sunucu(taban + "/api/v1",
+                std::make_shared<CurlTasima>(kokler.value_or(kok_sertifika_dosyasi())),
+                zaman_asimi);
 }
 
 TEST(CurlTasima, BasariliJsonVeIstekZarfi) {
@@ -153,7 +156,7 @@ TEST(CurlTasima, SemasizAdresBaglantiHatasi) {
 
 TEST(CurlTasima, BaskaIsParcacigindanIptal) {
   YerelSunucu yerel([](const HttpIstegi&) { return std::nullopt; });
-  auto tasima = std::make_shared<CurlTasima>();
+  auto tasima = std::make_shared<CurlTasima>(kok_sertifika_dosyasi());
   Sunucu sunucu(yerel.adres(), tasima, 60);
   auto bas = Saat::now();
   auto sonuc =
@@ -242,6 +245,21 @@ TEST(KokSertifikalari, DemetBulunurVeSertifikaIcerir) {
     ++sayi;
   }
   EXPECT_GT(sayi, 100u);
+}
+
+// The program's own transport (on Linux the module loaded on the first exchange): answers, and its
+// errors reach the caller as AgHatasi.
+TEST(AgTasimasi, AlisverisVeHatasi) {
+  YerelSunucu yerel([](const HttpIstegi& i) { return http_yaniti(201, i.yol); });
+  auto tasima = platform::ag_tasimasi();
+  Yanit y = tasima->gonder("GET", yerel.adres() + "/vakitler/1", {}, std::nullopt, 5);
+  EXPECT_EQ(y.durum, 201);
+  EXPECT_EQ(y.govde, "/vakitler/1");
+  const std::string kapali = "http://127.0.0.1:" + std::to_string(test::kapali_port()) + "/x";
+  EXPECT_THROW(tasima->gonder("GET", kapali, {}, std::nullopt, 5), AgHatasi);
+  tasima->iptal();
+  EXPECT_THROW(tasima->gonder("GET", yerel.adres() + "/y", {}, std::nullopt, 5), AgHatasi);
+  EXPECT_EQ(yerel.istekler().size(), 1u);
 }
 
 }  // namespace

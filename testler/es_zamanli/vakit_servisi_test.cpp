@@ -41,7 +41,9 @@ Sunucu yerel() {
   return Sunucu(std::string{YEREL_TABAN}, std::make_shared<YerelTasima>([] { return ARALIK_15; }));
 }
 
-Sunucu uzak(const std::string& taban) { return Sunucu(taban, std::make_shared<CurlTasima>(), 5.0); }
+Sunucu uzak(const std::string& taban) {
+  return Sunucu(taban, std::make_shared<CurlTasima>(std::filesystem::path{}), 5.0);
+}
 
 // Reads output lines until one matches `desen`; its first group, or a failure after 15 seconds.
 std::string satir_bekle(KonsolSureci& k, const std::string& desen) {

@@ -140,6 +140,11 @@ def kur(kok):
     os.makedirs(os.path.join(onek, "bin"))
     for ad in ("telvaru", "telvaru-pencere"):
         shutil.copy2(os.path.join(BIN, ad), os.path.join(onek, "bin", ad))
+    # The network transport's module, where the installed layout has it.
+    modul = os.path.join(BIN, "telvaru-ag.so")
+    if os.path.exists(modul):
+        os.makedirs(os.path.join(onek, "lib", "telvaru"))
+        shutil.copy2(modul, os.path.join(onek, "lib", "telvaru"))
     arayuz = os.path.join(onek, "share", "telvaru", "arayuz")
     kaynak_arayuz = os.path.join(KAYNAK, "arayuz")
     shutil.copytree(kaynak_arayuz, arayuz)
