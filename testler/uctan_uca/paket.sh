@@ -26,7 +26,7 @@ dpkg-deb -f "$deb" Depends | grep -q libc6 || hata "bağımlılıklar eksik: $(d
 
 kok="$gecici/kok"
 dpkg -x "$deb" "$kok"
-for f in usr/bin/telvaru usr/bin/telvaru-pencere usr/bin/telvaru-konsol \
+for f in usr/bin/telvaru usr/bin/telvaru-pencere usr/bin/telvaru-konsol usr/lib/telvaru/telvaru-ag.so \
          usr/share/telvaru/arayuz/index.html usr/share/telvaru/arayuz/kopru.js \
          usr/share/applications/telvaru.desktop usr/share/icons/hicolor/256x256/apps/telvaru.png; do
   [ -e "$kok/$f" ] || hata "pakette yok: $f"
