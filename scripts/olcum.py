@@ -108,23 +108,29 @@ def pss_kb(pid):
     return sum(b["pss_kb"] for b in bellekler(pid))
 
 
-def cpu_tik(pid):
-    toplam = 0
+def cpu_tikleri(pid):
+    """{pid: (name, CPU ticks)} of the process and its descendants."""
+    tikler = {}
     for p in agac(pid):
         try:
             with open("/proc/%d/stat" % p) as f:
                 alanlar = f.read().rsplit(")", 1)[1].split()
-            toplam += int(alanlar[11]) + int(alanlar[12])
+            tikler[p] = (surec_adi(p), int(alanlar[11]) + int(alanlar[12]))
         except OSError:
             pass
-    return toplam
+    return tikler
 
 
 def cpu_yuzde(pid, sure):
-    c0, t0 = cpu_tik(pid), time.monotonic()
+    """(share of one core used by the whole tree over `sure` seconds, {process name: share})."""
+    c0, t0 = cpu_tikleri(pid), time.monotonic()
     time.sleep(sure)
-    c1, t1 = cpu_tik(pid), time.monotonic()
-    return 100.0 * (c1 - c0) / HZ / (t1 - t0)
+    c1, t1 = cpu_tikleri(pid), time.monotonic()
+    olcek = 100.0 / HZ / (t1 - t0)
+    surecler = {}
+    for p, (ad, tik) in c1.items():
+        surecler[ad] = surecler.get(ad, 0) + (tik - c0.get(p, (ad, 0))[1]) * olcek
+    return sum(surecler.values()), {ad: round(y, 3) for ad, y in surecler.items()}
 
 
 def olcum_satirlari(cikti):
@@ -219,7 +225,7 @@ def main():
         time.sleep(BEKLEME_SN + 5)
         gizli = bellekler(program.pid)
         sonuc["gizli_pss_mb"] = round(sum(b["pss_kb"] for b in gizli) / 1024, 1)
-        sonuc["gizli_cpu_yuzde"] = round(cpu_yuzde(program.pid, CPU_SN), 3)
+        sonuc["gizli_cpu_yuzde"] = round(cpu_yuzde(program.pid, CPU_SN)[0], 3)
 
         gizliden, gizliden_ilk, bekleme_icinde = [], [], []
         for i in range(TEKRAR):
@@ -234,7 +240,9 @@ def main():
                 gorunur = bellekler(program.pid)
                 sonuc["gorunur_pss_mb"] = round(sum(b["pss_kb"] for b in gorunur) / 1024, 1)
                 sonuc["gorunur_surec_sayisi"] = len(gorunur)
-                sonuc["gorunur_cpu_yuzde"] = round(cpu_yuzde(program.pid, CPU_SN), 3)
+                yuzde, surecler = cpu_yuzde(program.pid, CPU_SN)
+                sonuc["gorunur_cpu_yuzde"] = round(yuzde, 3)
+                sonuc["gorunur_cpu_surecler"] = surecler
             gizle(program)  # hidden with a tray, minimised without
             sure, _ = goster_ve_olc(telvaru, ortam, cikti)
             bekleme_icinde.append(round(sure, 3))

@@ -334,7 +334,9 @@ void Gorunum::_sayfayi_yukle() {
     return;
   }
   if (char* uri = g_filename_to_uri(ayarlar.ac.sayfa.c_str(), nullptr, nullptr)) {
+    if (ayarlar.damga) ayarlar.damga("yukleme_istendi");
     webkit_web_view_load_uri(_gorunum, uri);
+    if (ayarlar.damga) ayarlar.damga("yukleme_cagrisi_bitti");
     g_free(uri);
   }
 }
