@@ -62,9 +62,7 @@ Yapici yapiciyi_yukle() {
 std::shared_ptr<Tasima> curl_tasimasi() {
   // A load that threw is tried again on the next call.
   static const Yapici yapici = yapiciyi_yukle();
-  std::shared_ptr<Tasima> tasima(yapici(kok_sertifika_dosyasi().c_str()));
-  if (!tasima) throw AgHatasi("Ağ bağlantısı kurulamadı");
-  return tasima;
+  return std::shared_ptr<Tasima>(yapici(kok_sertifika_dosyasi().c_str()));
 }
 
 }  // namespace

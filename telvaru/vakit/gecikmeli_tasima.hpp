@@ -13,8 +13,8 @@ namespace telvaru {
 
 class GecikmeliTasima : public Tasima {
  public:
-  // `yap` makes the real transport, or throws AgHatasi when it can't; an exchange that found it
-  // failing fails with that error, and the next exchange tries again.
+  // `yap` makes the real transport, or throws AgHatasi (or gives nothing) when it can't; an
+  // exchange that found it failing fails with an AgHatasi, and the next exchange tries again.
   explicit GecikmeliTasima(std::function<std::shared_ptr<Tasima>()> yap);
 
   Yanit gonder(std::string_view yontem, const std::string& adres, const Basliklar& basliklar,
