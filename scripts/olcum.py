@@ -11,7 +11,8 @@ Figures, for the whole program (telvaru and every process below it):
     from hidden also to the first frame with the start status the window was handed,
     each taken TEKRAR times (default 3), with the window program's time stamps (TELVARU_OLCUM)
     of the first show from hidden, relative to the request;
-  - CPU time while hidden and while shown and idle (60 s each), as a share of one core.
+  - CPU time while hidden and while shown and idle (60 s each), as a share of one core; while
+    shown also per process and per thread (threads named as the system shows them).
 With a tray host (the argument --tepsi WATCHER_SCRIPT, run inside dbus-run-session) the program
 starts hidden and is hidden through the close button; without one the program starts shown, and
 the hidden state after the grace period is reached by ending the window process, which is what the
@@ -108,29 +109,49 @@ def pss_kb(pid):
     return sum(b["pss_kb"] for b in bellekler(pid))
 
 
+def _tikler(yol):
+    """(name, user + system CPU ticks) from a /proc stat file."""
+    with open(yol) as f:
+        bas, son = f.read().rsplit(")", 1)
+    alanlar = son.split()
+    return bas.split("(", 1)[1], int(alanlar[11]) + int(alanlar[12])
+
+
 def cpu_tikleri(pid):
-    """{pid: (name, CPU ticks)} of the process and its descendants."""
-    tikler = {}
+    """({pid: (name, CPU ticks)} of the process and its descendants, {(pid, tid): (process
+    name/thread name, CPU ticks)} of their threads)."""
+    surecler, iplikler = {}, {}
     for p in agac(pid):
+        ad = surec_adi(p)
         try:
-            with open("/proc/%d/stat" % p) as f:
-                alanlar = f.read().rsplit(")", 1)[1].split()
-            tikler[p] = (surec_adi(p), int(alanlar[11]) + int(alanlar[12]))
-        except OSError:
+            surecler[p] = (ad, _tikler("/proc/%d/stat" % p)[1])
+            for t in os.listdir("/proc/%d/task" % p):
+                iplik, tik = _tikler("/proc/%d/task/%s/stat" % (p, t))
+                iplikler[(p, t)] = (ad + "/" + iplik, tik)
+        except (OSError, IndexError, ValueError):
             pass
-    return tikler
+    return surecler, iplikler
+
+
+def _paylar(once, sonra, olcek):
+    paylar = {}
+    for anahtar, (ad, tik) in sonra.items():
+        paylar[ad] = paylar.get(ad, 0) + (tik - once.get(anahtar, (ad, 0))[1]) * olcek
+    return paylar
 
 
 def cpu_yuzde(pid, sure):
-    """(share of one core used by the whole tree over `sure` seconds, {process name: share})."""
-    c0, t0 = cpu_tikleri(pid), time.monotonic()
+    """(share of one core used by the whole tree over `sure` seconds, {process name: share},
+    {"process/thread": share} of the threads that used at least 0.01 %, largest first)."""
+    (s0, i0), t0 = cpu_tikleri(pid), time.monotonic()
     time.sleep(sure)
-    c1, t1 = cpu_tikleri(pid), time.monotonic()
+    (s1, i1), t1 = cpu_tikleri(pid), time.monotonic()
     olcek = 100.0 / HZ / (t1 - t0)
-    surecler = {}
-    for p, (ad, tik) in c1.items():
-        surecler[ad] = surecler.get(ad, 0) + (tik - c0.get(p, (ad, 0))[1]) * olcek
-    return sum(surecler.values()), {ad: round(y, 3) for ad, y in surecler.items()}
+    surecler = _paylar(s0, s1, olcek)
+    iplikler = sorted(((y, ad) for ad, y in _paylar(i0, i1, olcek).items() if y >= 0.01),
+                      reverse=True)
+    return (sum(surecler.values()), {ad: round(y, 3) for ad, y in surecler.items()},
+            {ad: round(y, 3) for y, ad in iplikler})
 
 
 def olcum_satirlari(cikti):
@@ -240,9 +261,10 @@ def main():
                 gorunur = bellekler(program.pid)
                 sonuc["gorunur_pss_mb"] = round(sum(b["pss_kb"] for b in gorunur) / 1024, 1)
                 sonuc["gorunur_surec_sayisi"] = len(gorunur)
-                yuzde, surecler = cpu_yuzde(program.pid, CPU_SN)
+                yuzde, surecler, iplikler = cpu_yuzde(program.pid, CPU_SN)
                 sonuc["gorunur_cpu_yuzde"] = round(yuzde, 3)
                 sonuc["gorunur_cpu_surecler"] = surecler
+                sonuc["gorunur_cpu_iplikler"] = iplikler
             gizle(program)  # hidden with a tray, minimised without
             sure, _ = goster_ve_olc(telvaru, ortam, cikti)
             bekleme_icinde.append(round(sure, 3))

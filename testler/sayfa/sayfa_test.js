@@ -142,7 +142,7 @@ test("normal gün: vakit satırları, sıradaki sessizlik ve ses programı kayı
   assert.equal(await o.metin("#sonraki-saat"), "13:04");
   assert.equal(await o.metin("#sonraki-kalan"), "1 sa 29 dk sonra");
   assert.equal(await o.metin("#sonraki-bilgi"), "Müzik 13:03'te durur, 13:10'da devam eder");
-  // Once its transition ends the bar is filled as far as the record's progress.
+  // The bar is filled as far as the record's progress.
   await o.bekle(
     `const c = document.getElementById('sonraki-cubuk');
      const oran = c.getBoundingClientRect().width / c.parentElement.getBoundingClientRect().width;
