@@ -209,9 +209,14 @@ function hata_kapat() {
 
 // ---- The loop that talks to the bridge
 
-// An unanswered "durum" must not stop the loop: no answer in 10 seconds counts as a failure.
+// An unanswered "durum" must not stop the loop: no answer in 10 seconds counts as a failure. The
+// timer goes with the answer, so that no call leaves one behind to wake the page later.
 function _sureli(soz, ms) {
-  return Promise.race([soz, new Promise((coz) => setTimeout(() => coz({ ok: false, mesaj: BAGLANTI_YOK }), ms))]);
+  let sayac;
+  const sure = new Promise((coz) => {
+    sayac = setTimeout(() => coz({ ok: false, mesaj: BAGLANTI_YOK }), ms);
+  });
+  return Promise.race([soz, sure]).finally(() => clearTimeout(sayac));
 }
 
 function durum_kaydi_mi(d) {
