@@ -127,7 +127,9 @@ def cpu_tikleri(pid):
             surecler[p] = (ad, _tikler("/proc/%d/stat" % p)[1])
             for t in os.listdir("/proc/%d/task" % p):
                 iplik, tik = _tikler("/proc/%d/task/%s/stat" % (p, t))
-                iplikler[(p, t)] = (ad + "/" + iplik, tik)
+                # Threads that keep the process's name are told from the main thread.
+                ana = " (main)" if t == str(p) else ""
+                iplikler[(p, t)] = (ad + "/" + iplik + ana, tik)
         except (OSError, IndexError, ValueError):
             pass
     return surecler, iplikler
