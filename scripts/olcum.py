@@ -11,8 +11,9 @@ Figures, for the whole program (telvaru and every process below it):
     from hidden also to the first frame with the start status the window was handed,
     each taken TEKRAR times (default 3), with the window program's time stamps (TELVARU_OLCUM)
     of the first show from hidden, relative to the request;
-  - CPU time while hidden and while shown and idle (60 s each), as a share of one core; while
-    shown also per process and per thread (threads named as the system shows them).
+  - CPU time while hidden and while shown and idle (60 s each; while shown after each show from
+    hidden, reported as the median with that show's processes and threads, the threads named as
+    the system shows them), as a share of one core.
 With a tray host (the argument --tepsi WATCHER_SCRIPT, run inside dbus-run-session) the program
 starts hidden and is hidden through the close button; without one the program starts shown, and
 the hidden state after the grace period is reached by ending the window process, which is what the
@@ -250,28 +251,31 @@ def main():
         sonuc["gizli_pss_mb"] = round(sum(b["pss_kb"] for b in gizli) / 1024, 1)
         sonuc["gizli_cpu_yuzde"] = round(cpu_yuzde(program.pid, CPU_SN)[0], 3)
 
-        gizliden, gizliden_ilk, bekleme_icinde = [], [], []
+        gizliden, gizliden_ilk, bekleme_icinde, gorunur_cpu = [], [], [], []
         for i in range(TEKRAR):
             sure, damgalar = goster_ve_olc(telvaru, ortam, cikti)
             gizliden.append(round(sure, 3))
             # The start status the window was handed, drawn before the first answer (if any).
             ilk = [t for ad, t in damgalar if ad == "ilk_durum_cizildi"]
             gizliden_ilk.append(ilk[0] if ilk else None)
+            time.sleep(max(0.0, 8 - sure))
             if i == 0:
                 sonuc["gizliden_gosterme_damgalari"] = damgalar
-                time.sleep(max(0.0, 8 - sure))
                 gorunur = bellekler(program.pid)
                 sonuc["gorunur_pss_mb"] = round(sum(b["pss_kb"] for b in gorunur) / 1024, 1)
                 sonuc["gorunur_surec_sayisi"] = len(gorunur)
-                yuzde, surecler, iplikler = cpu_yuzde(program.pid, CPU_SN)
-                sonuc["gorunur_cpu_yuzde"] = round(yuzde, 3)
-                sonuc["gorunur_cpu_surecler"] = surecler
-                sonuc["gorunur_cpu_iplikler"] = iplikler
+            gorunur_cpu.append(cpu_yuzde(program.pid, CPU_SN))
             gizle(program)  # hidden with a tray, minimised without
             sure, _ = goster_ve_olc(telvaru, ortam, cikti)
             bekleme_icinde.append(round(sure, 3))
             if i + 1 < TEKRAR:
                 bekleme_sonuna_kadar_gizle(program)
+        # The CPU of each show; the one in the middle is reported with its processes and threads.
+        sonuc["gorunur_cpu_yuzdeleri"] = [round(c[0], 3) for c in gorunur_cpu]
+        yuzde, surecler, iplikler = sorted(gorunur_cpu, key=lambda c: c[0])[len(gorunur_cpu) // 2]
+        sonuc["gorunur_cpu_yuzde"] = round(yuzde, 3)
+        sonuc["gorunur_cpu_surecler"] = surecler
+        sonuc["gorunur_cpu_iplikler"] = iplikler
         sonuc["gizliden_gosterme_sn"] = gizliden
         sonuc["gizliden_gosterme_ortanca_sn"] = statistics.median(gizliden)
         sonuc["gizliden_ilk_durum_sn"] = gizliden_ilk
