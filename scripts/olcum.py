@@ -126,13 +126,17 @@ def cpu_tikleri(pid):
         ad = surec_adi(p)
         try:
             surecler[p] = (ad, _tikler("/proc/%d/stat" % p)[1])
-            for t in os.listdir("/proc/%d/task" % p):
-                iplik, tik = _tikler("/proc/%d/task/%s/stat" % (p, t))
-                # Threads that keep the process's name are told from the main thread.
-                ana = " (main)" if t == str(p) else ""
-                iplikler[(p, t)] = (ad + "/" + iplik + ana, tik)
+            gorevler = os.listdir("/proc/%d/task" % p)
         except (OSError, IndexError, ValueError):
-            pass
+            continue  # the process has ended
+        for t in gorevler:
+            try:
+                iplik, tik = _tikler("/proc/%d/task/%s/stat" % (p, t))
+            except (OSError, IndexError, ValueError):
+                continue  # the thread has ended
+            # Threads that keep the process's name are told from the main thread.
+            ana = " (main)" if t == str(p) else ""
+            iplikler[(p, t)] = (ad + "/" + iplik + ana, tik)
     return surecler, iplikler
 
 
